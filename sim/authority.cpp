@@ -1,0 +1,7 @@
+#include "model.hpp"
+
+namespace vantorr {
+
+Principal local_operator() { return Principal{WorldIdentity{}.owner}; }
+
+}  // namespace vantorr

@@ -1,0 +1,156 @@
+#include "campaign.hpp"
+
+#include <string>
+
+#include "catalog.hpp"
+#include "world.hpp"
+
+namespace vantorr {
+
+namespace {
+
+// The next campaign may start this many ticks after a report.
+constexpr u64 kCampaignCooldown = 240;
+
+constexpr std::string_view kRecommendations[] = {
+    "Rotate the shared deployment credential; an IP block does not revoke a session.",
+    "Isolate and restore affected hosts to remove endpoint persistence.",
+    "Segment DMZ from internal administration to limit lateral movement.",
+    "Patch exposed web services during planned maintenance.",
+};
+
+std::string root_cause_of(std::string_view kind) {
+    if (kind == "stolen_credential") return "Stolen deployment credential with broad host authorization";
+    if (kind == "brute_force") return "Weak, reused deployment credential on an exposed SSH service";
+    return "Unpatched public web service";
+}
+
+i64 total_lost_revenue(const World& world) {
+    i64 sum = 0;
+    for (const auto& server : world.servers) sum += server.lost_revenue;
+    return sum;
+}
+
+u64 total_downtime(const World& world) {
+    u64 sum = 0;
+    for (const auto& server : world.servers) sum += server.downtime;
+    return sum;
+}
+
+std::string persona_name(const World& world, const std::string& id) {
+    for (const auto& persona : world.attackers) {
+        if (persona.id == id) return persona.name;
+    }
+    return id;  // unreachable for worlds that passed the reader's reference check
+}
+
+IncidentReport build_report(const World& world, const AttackCampaign& campaign, bool contained) {
+    IncidentReport report;
+    report.id = campaign.id;
+    report.closed_tick = world.tick;
+    report.outcome = contained ? "Contained" : "Data transferred";
+    const auto cause = root_cause_of(campaign.kind);
+    report.root_cause =
+        campaign.affected_hosts.empty() ? "Attempted entry: " + cause + ". No access established." : cause;
+    report.attacker = persona_name(world, campaign.attacker);
+    if (campaign.detected_at) report.time_to_detect = *campaign.detected_at - campaign.started;
+    if (contained) report.time_to_contain = world.tick - campaign.started;
+    report.affected_hosts = campaign.affected_hosts;
+    report.data_lost_mb = campaign.data_lost_mb;
+    report.downtime_seconds = total_downtime(world) - campaign.downtime_at_start;
+    report.lost_revenue = total_lost_revenue(world) - campaign.lost_revenue_at_start;
+    report.recommendations.assign(std::begin(kRecommendations), std::end(kRecommendations));
+    report.timeline = campaign.timeline;
+    return report;
+}
+
+}  // namespace
+
+Status start_campaign(World& world, std::string_view kind) {
+    if (world.campaign) return fail("An exercise is already running. Investigate and contain it first.");
+    const AttackSpec* attack = attack_spec(kind);
+    if (!attack) return fail("Unknown exercise");
+    std::vector<const Server*> candidates;
+    for (const auto& server : world.servers) {
+        if (server.zone == "dmz" && is_online(server, world.tick)) candidates.push_back(&server);
+    }
+    if (candidates.empty()) return fail("Deploy and resume a web server first.");
+    const std::string target = candidates[draw(world) % candidates.size()]->id;
+
+    Attacker* persona = nullptr;
+    for (auto& candidate : world.attackers) {
+        if (candidate.id == attack->attacker_id) {
+            persona = &candidate;
+            break;
+        }
+    }
+    if (persona) persona->attempts += 1;
+
+    AttackCampaign campaign;
+    campaign.id = world.next_campaign;
+    campaign.attacker = attack->attacker_id;
+    campaign.target = target;
+    campaign.source_ip = "192.0.2." + std::to_string(campaign.id % 180 + 40);
+    campaign.objective = "Collect and transfer hosted data";
+    campaign.kind = std::string(kind);
+    campaign.stage = AttackStage::Reconnaissance;
+    campaign.stage_since = world.tick;
+    campaign.started = world.tick;
+    campaign.stage_seconds = attack->stage_seconds;
+    campaign.stealth_level = persona ? persona->stealth : 0;
+    campaign.skill_level = persona ? persona->skill : 0;
+    campaign.discovered_credentials = {world.user.credential.version};
+    campaign.known_hosts = {target};
+    campaign.lost_revenue_at_start = total_lost_revenue(world);
+    campaign.downtime_at_start = total_downtime(world);
+    world.campaign = std::move(campaign);
+    world.next_campaign += 1;
+    return {};
+}
+
+void update_timeline(AttackCampaign& campaign, const World& world) {
+    const u64 last = campaign.timeline.empty() ? 0 : campaign.timeline.back().id;
+    // The log is ordered by id: walk back to the first newer event, then copy forward.
+    auto first_new = world.events.end();
+    while (first_new != world.events.begin() && std::prev(first_new)->id > last) --first_new;
+    for (auto it = first_new; it != world.events.end(); ++it) {
+        if (it->tick >= campaign.started && it->user != "visitor") campaign.timeline.push_back(*it);
+    }
+    if (campaign.timeline.size() > kMaxTimeline) {
+        campaign.timeline.erase(campaign.timeline.begin(),
+                                campaign.timeline.end() - static_cast<std::ptrdiff_t>(kMaxTimeline));
+    }
+}
+
+void finish_campaign(World& world) {
+    if (!world.campaign) return;
+    const AttackStage stage = world.campaign->stage;
+    if (stage != AttackStage::Complete && stage != AttackStage::Contained) return;
+    const bool contained = stage == AttackStage::Contained;
+    const u64 id = world.campaign->id;
+    if (!contained) {
+        for (const auto& report : world.reports) {
+            if (report.id == id) return;  // a completed campaign is reported once
+        }
+    }
+
+    emit(world, EventKind::CAMPAIGN_ENDED, world.campaign->target, world.campaign->source_ip, "", "system",
+         contained ? "Campaign contained. Inspect recovery requirements before resuming hosts."
+                   : "Observed transfer sequence ended. Affected hosts still require containment and clean "
+                     "recovery.");
+    update_timeline(*world.campaign, world);
+
+    AttackCampaign closed = *world.campaign;
+    if (contained) {
+        world.campaign.reset();
+        if (world.identity.mode == WorldMode::LocalTraining) {
+            for (auto& alert : world.alerts) alert.resolved = true;
+        }
+    }
+    std::erase_if(world.reports, [&](const IncidentReport& report) { return report.id == id; });
+    world.reports.push_back(build_report(world, closed, contained));
+    if (world.reports.size() > kMaxReports) world.reports.erase(world.reports.begin());
+    world.next_attack_tick = world.tick + kCampaignCooldown;
+}
+
+}  // namespace vantorr

@@ -1,0 +1,26 @@
+#pragma once
+// Starting and closing attack campaigns, the campaign timeline, and the
+// incident report written when a campaign ends.
+
+#include <string_view>
+
+#include "model.hpp"
+#include "result.hpp"
+
+namespace vantorr {
+
+// Starts a campaign of an attack kind against an online DMZ server chosen by
+// the world's generator. Refusals (the world is unchanged):
+// "An exercise is already running. Investigate and contain it first.",
+// "Unknown exercise", "Deploy and resume a web server first."
+Status start_campaign(World& world, std::string_view kind);
+
+// Reports a campaign whose stage is Complete (once) or Contained (then removes
+// it); schedules the next campaign. Does nothing for a campaign still running.
+void finish_campaign(World& world);
+
+// Appends copies of the log events newer than the timeline's last one, from
+// the campaign's start on, routine traffic left out; keeps the newest 256.
+void update_timeline(AttackCampaign& campaign, const World& world);
+
+}  // namespace vantorr

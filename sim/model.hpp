@@ -1,0 +1,323 @@
+#pragma once
+// The world model: every record of the simulation as plain owned data.
+//
+// Units: time in ticks (one tick = one simulated second); money held by the
+// world in millionths of a dollar (i64); catalogue prices and rates in whole
+// dollars. Links between records are ids (server id text, persona id text,
+// campaign and event numbers), never pointers.
+//
+// Field order in each record is the JSON key order; the JSON schema of each
+// record lives in model_schema.hpp, next to nothing else.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantorr {
+
+using u8 = std::uint8_t;
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+using i64 = std::int64_t;
+
+// ---- Bounds and fixed values ------------------------------------------------
+
+inline constexpr std::size_t kMaxEvents = 600;
+inline constexpr std::size_t kMaxAlerts = 60;
+inline constexpr std::size_t kMaxReports = 20;
+inline constexpr std::size_t kMaxTimeline = 256;
+inline constexpr std::size_t kRackCapacity = 8;
+inline constexpr u32 kFormatVersion = 1;
+inline constexpr i64 kMicrosPerDollar = 1'000'000;
+
+// ---- Authority records -------------------------------------------------------
+
+enum class WorldMode { LocalTraining, Hosted };
+
+struct WorldIdentity {
+    std::string network_id = "local-network";
+    std::string owner = "local-player";
+    WorldMode mode = WorldMode::LocalTraining;
+    bool operator==(const WorldIdentity&) const = default;
+};
+
+// Who issues a decision or asks for the view; never stored.
+struct Principal {
+    std::string player_id;
+};
+
+// The principal the desktop program always acts as.
+Principal local_operator();
+
+// Who drives a campaign: the built-in attacker (Npc) or a player.
+struct CampaignController {
+    enum class Kind { Npc, Player };
+    Kind kind = Kind::Npc;
+    std::string player_id;  // only meaningful for Kind::Player
+    bool operator==(const CampaignController&) const = default;
+};
+
+// The attacker's move for one kill-chain stage; bound by position to AttackStage.
+enum class AttackOperation {
+    EnumeratePublicService,
+    AttemptInitialAccess,
+    ExecuteSimulatedTask,
+    EstablishPersistence,
+    DiscoverReachableHosts,
+    AttemptLateralMovement,
+    CollectRecords,
+    TransferRecords,
+};
+
+// ---- World records -----------------------------------------------------------
+
+struct Backup {
+    u64 tick = 0;
+    bool immutable = true;
+    bool clean = true;
+    bool operator==(const Backup&) const = default;
+};
+
+struct Server {
+    std::string id;
+    std::string kind;
+    std::string zone;
+    bool deployed = false;
+    bool isolated = false;
+    bool patched = false;
+    u64 maintenance_until = 0;
+    std::optional<std::string> maintenance_kind;
+    Backup backup;
+    u64 traffic = 0;
+    u64 downtime = 0;
+    i64 lost_revenue = 0;
+    bool operator==(const Server&) const = default;
+};
+
+struct FirewallRule {
+    std::string source;
+    std::string destination;
+    std::string service;
+    std::string action;
+    bool operator==(const FirewallRule&) const = default;
+};
+
+struct Network {
+    bool segmented = false;
+    std::vector<FirewallRule> rules;
+    bool operator==(const Network&) const = default;
+};
+
+struct Credential {
+    u64 version = 1;
+    bool weak = true;
+    bool operator==(const Credential&) const = default;
+};
+
+struct User {
+    std::string name;
+    bool enabled = true;
+    std::vector<std::string> allowed_hosts;
+    Credential credential;
+    bool operator==(const User&) const = default;
+};
+
+struct Attacker {
+    std::string id;
+    std::string name;
+    std::string archetype;
+    u8 skill = 0;
+    u8 stealth = 0;
+    u64 attempts = 0;
+    bool operator==(const Attacker&) const = default;
+};
+
+struct Access {
+    std::string host;
+    std::string privilege;
+    bool session = false;
+    bool persistence = false;
+    bool operator==(const Access&) const = default;
+};
+
+enum class AttackStage {
+    Reconnaissance,
+    InitialAccess,
+    Execution,
+    Persistence,
+    Discovery,
+    LateralMovement,
+    Collection,
+    Exfiltration,
+    Complete,
+    Contained,
+};
+
+enum class EventKind {
+    AUTH_LOGIN_FAILED,
+    AUTH_LOGIN_SUCCESS,
+    HTTP_REQUEST,
+    PROCESS_STARTED,
+    FILE_CREATED,
+    NETWORK_CONNECTION,
+    FIREWALL_BLOCK,
+    DATA_TRANSFER,
+    SERVICE_STARTED,
+    SERVICE_STOPPED,
+    HOST_ISOLATED,
+    SOURCE_BLOCKED,
+    CREDENTIAL_ROTATED,
+    USER_DISABLED,
+    SERVICE_PATCHED,
+    BACKUP_RESTORED,
+    NETWORK_SEGMENTED,
+    CAMPAIGN_ENDED,
+};
+
+struct SecurityEvent {
+    u64 id = 0;
+    u64 tick = 0;
+    EventKind event = EventKind::SERVICE_STARTED;
+    std::string host;
+    std::string source_ip;
+    std::string destination;
+    std::string user;
+    std::string message;
+    bool operator==(const SecurityEvent&) const = default;
+};
+
+struct AttackCampaign {
+    CampaignController controller;
+    std::optional<AttackOperation> pending_operation;
+    u64 id = 0;
+    std::string attacker;
+    std::string target;
+    std::string source_ip;
+    std::string objective;
+    std::string kind;
+    AttackStage stage = AttackStage::Reconnaissance;
+    u64 stage_since = 0;
+    u64 stage_seconds = 0;
+    u8 stealth_level = 0;
+    u8 skill_level = 0;
+    std::vector<Access> current_access;
+    std::vector<u64> discovered_credentials;
+    std::vector<std::string> known_hosts;
+    bool persistence = false;
+    bool detected = false;
+    u64 started = 0;
+    std::optional<u64> detected_at;
+    std::vector<std::string> affected_hosts;
+    u64 data_lost_mb = 0;
+    std::vector<SecurityEvent> timeline;
+    i64 lost_revenue_at_start = 0;
+    u64 downtime_at_start = 0;
+    bool operator==(const AttackCampaign&) const = default;
+};
+
+struct DetectionRule {
+    std::string id;
+    u64 threshold = 0;
+    u64 window_seconds = 0;
+    bool operator==(const DetectionRule&) const = default;
+};
+
+struct Alert {
+    u64 id = 0;
+    u64 tick = 0;
+    std::string host;
+    std::string source_ip;
+    std::string title;
+    std::string detail;
+    std::string severity;
+    bool resolved = false;
+    bool operator==(const Alert&) const = default;
+};
+
+struct IncidentReport {
+    u64 id = 0;
+    u64 closed_tick = 0;
+    std::string outcome;
+    std::string root_cause;
+    std::string attacker;
+    std::optional<u64> time_to_detect;
+    std::optional<u64> time_to_contain;
+    std::vector<std::string> affected_hosts;
+    u64 data_lost_mb = 0;
+    u64 downtime_seconds = 0;
+    i64 lost_revenue = 0;
+    std::vector<std::string> recommendations;
+    std::vector<SecurityEvent> timeline;
+    bool operator==(const IncidentReport&) const = default;
+};
+
+struct World {
+    WorldIdentity identity;
+    u32 format_version = kFormatVersion;
+    u64 tick = 0;
+    i64 cash = 0;
+    i64 money_remainder = 0;
+    bool paused = false;
+    u64 seed = 0;
+    u64 next_event = 1;
+    u64 next_campaign = 1;
+    u64 next_attack_tick = 0;
+    std::vector<Server> servers;
+    Network network;
+    User user;
+    std::vector<Attacker> attackers;
+    std::optional<AttackCampaign> campaign;
+    std::vector<Access> footholds;
+    std::deque<SecurityEvent> events;  // a deque: the oldest entry leaves on every append once full
+    std::vector<Alert> alerts;
+    std::vector<IncidentReport> reports;
+    DetectionRule detection;
+    bool operator==(const World&) const = default;
+};
+
+// ---- Catalogue records ---------------------------------------------------------
+
+struct ServiceSpec {
+    std::string kind;
+    std::string name;
+    std::string prefix;
+    std::string zone;
+    i64 price = 0;
+    i64 revenue_per_min = 0;
+    i64 cost_per_min = 0;
+    u16 port = 0;
+    bool operator==(const ServiceSpec&) const = default;
+};
+
+struct AttackSpec {
+    std::string kind;
+    std::string name;
+    std::string attacker_id;
+    u64 stage_seconds = 0;
+    bool operator==(const AttackSpec&) const = default;
+};
+
+struct Catalog {
+    std::vector<ServiceSpec> services;
+    std::vector<AttackSpec> attacks;
+    bool operator==(const Catalog&) const = default;
+};
+
+// ---- Predicates shared across the core -----------------------------------------
+
+// Deployed, not isolated, and not in maintenance at `tick`.
+inline bool is_online(const Server& server, u64 tick) {
+    return server.deployed && !server.isolated && tick >= server.maintenance_until;
+}
+
+inline bool in_maintenance(const Server& server, u64 tick) { return server.maintenance_until > tick; }
+
+// A foothold is live when it has persistence, or a session while the user is enabled.
+inline bool is_live(const Access& access, const User& user) {
+    return access.persistence || (access.session && user.enabled);
+}
+
+}  // namespace vantorr

@@ -1,0 +1,117 @@
+#include "tick.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "campaign.hpp"
+#include "catalog.hpp"
+#include "detection.hpp"
+#include "progression.hpp"
+#include "world.hpp"
+
+namespace vantorr {
+
+namespace {
+
+// Routine traffic is written every this many ticks.
+constexpr u64 kRoutineTrafficPeriod = 6;
+// A failed scheduled start is retried this many ticks later.
+constexpr u64 kCampaignRetryDelay = 60;
+
+struct CompletedMaintenance {
+    std::string host;
+    std::string kind;
+};
+
+bool pause_holds(const World& world) { return world.paused && world.identity.mode == WorldMode::LocalTraining; }
+
+// Phase 3: maintenance completion, traffic, downtime and lost revenue.
+std::vector<CompletedMaintenance> update_servers(World& world) {
+    std::vector<CompletedMaintenance> completed;
+    for (auto& server : world.servers) {
+        if (server.maintenance_kind && world.tick >= server.maintenance_until) {
+            if (*server.maintenance_kind == "patch") server.patched = true;
+            completed.push_back({server.id, std::move(*server.maintenance_kind)});
+            server.maintenance_kind.reset();
+        }
+        const ServiceSpec* service = spec(server.kind);
+        if (!server.deployed) {
+            server.traffic = 0;
+        } else if (is_online(server, world.tick)) {
+            server.traffic = (static_cast<u64>(server.id.size()) + 7 * world.tick) % 31 + 12;
+        } else {
+            server.traffic = 0;
+            server.downtime += 1;
+            server.lost_revenue += service->revenue_per_min * kMicrosPerDollar / 60;
+        }
+    }
+    return completed;
+}
+
+// Phase 4: the log entries of finished maintenance, and the effect of a restore.
+void report_maintenance(World& world, const std::vector<CompletedMaintenance>& completed) {
+    for (const auto& job : completed) {
+        if (job.kind == "restore") {
+            std::erase_if(world.footholds, [&](const Access& a) { return a.host == job.host; });
+            if (world.campaign) {
+                std::erase_if(world.campaign->current_access, [&](const Access& a) { return a.host == job.host; });
+            }
+            emit(world, EventKind::BACKUP_RESTORED, job.host, "127.0.0.1", "", "operator",
+                 "Clean backup restored. Sessions and endpoint persistence removed. Host remains isolated.");
+        } else {
+            emit(world, EventKind::SERVICE_PATCHED, job.host, "127.0.0.1", "", "operator",
+                 "Patch complete. Web weakness removed; existing access is unaffected.");
+        }
+    }
+}
+
+// Phase 5: book this second's share of the per-minute income, carrying the
+// remainder exactly in sixtieths of a millionth.
+void book_money(World& world) {
+    i64 per_minute = 0;
+    for (const auto& server : world.servers) {
+        const ServiceSpec* service = spec(server.kind);
+        if (is_online(server, world.tick)) per_minute += service->revenue_per_min;
+        per_minute -= service->cost_per_min;
+    }
+    const i64 total = per_minute * kMicrosPerDollar + world.money_remainder;
+    world.cash += total / 60;
+    world.money_remainder = total % 60;
+}
+
+// Phase 6: one health-check request per online server every sixth tick.
+void write_routine_traffic(World& world) {
+    if (world.tick % kRoutineTrafficPeriod != 0) return;
+    for (std::size_t i = 0; i < world.servers.size(); ++i) {
+        const auto& server = world.servers[i];
+        if (!is_online(server, world.tick)) continue;
+        const std::string id = server.id;  // emit may not reallocate servers, but keep the copy explicit
+        emit(world, EventKind::HTTP_REQUEST, id, "198.51.100.12", id, "visitor",
+             "GET /health 200 \xC2\xB7 routine synthetic service traffic");
+    }
+}
+
+// Phase 7: start the scheduled campaign when it is due.
+void start_due_campaign(World& world) {
+    if (world.campaign || world.tick < world.next_attack_tick) return;
+    static constexpr std::string_view kKinds[] = {"brute_force", "stolen_credential", "web_compromise"};
+    const std::string_view kind = world.next_campaign == 1 ? kKinds[0] : kKinds[draw(world) % 3];
+    if (!start_campaign(world, kind)) world.next_attack_tick = world.tick + kCampaignRetryDelay;
+}
+
+}  // namespace
+
+void tick(World& world) {
+    if (pause_holds(world)) return;
+    world.tick += 1;
+    report_maintenance(world, update_servers(world));
+    book_money(world);
+    write_routine_traffic(world);
+    start_due_campaign(world);
+    if (world.campaign) advance_campaign(world);
+    detect(world);
+    finish_campaign(world);
+}
+
+}  // namespace vantorr
