@@ -1,0 +1,49 @@
+#pragma once
+// The operator's thirteen actions: the record read from the console's JSON,
+// and the operator half of `apply` (checks in order, then effects, then the
+// post-action review that contains and closes campaigns).
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "model.hpp"
+#include "result.hpp"
+
+namespace vantorr {
+
+struct Action {
+    enum class Type {
+        Buy,
+        Deploy,
+        BlockSource,
+        Isolate,
+        Resume,
+        RotateCredentials,
+        DisableUser,
+        EnableUser,
+        Patch,
+        Restore,
+        Segment,
+        Pause,
+        Practice,
+    };
+    Type type = Type::Pause;
+    // The one text field of the action ("kind", "host" or "source_ip"); empty
+    // for the five actions that carry none.
+    std::string argument;
+    bool operator==(const Action&) const = default;
+};
+
+// Reads an action object: "type" anywhere, its one text field required,
+// other keys ignored. An unknown or missing "type" or a missing or mistyped
+// field fails with a line that says what is wrong.
+Result<Action> read_action(const nlohmann::json& json);
+
+// The action's checks and effects followed by the post-action review. A
+// refusal (its exact text) leaves the world unchanged.
+Status apply_action(World& world, const Action& action);
+
+// Strict dotted-quad IPv4: four 0–255 octets, no leading zeros, nothing else.
+bool is_strict_ipv4(std::string_view text);
+
+}  // namespace vantorr

@@ -1,0 +1,41 @@
+#pragma once
+// What the console sees: the defender's part of the world plus the catalogue
+// and the net income rate; and the log search over that view.
+
+#include <string>
+#include <vector>
+
+#include "model.hpp"
+#include "result.hpp"
+
+namespace vantorr {
+
+struct WorldView {
+    u64 tick = 0;
+    i64 cash = 0;
+    i64 net_per_min = 0;
+    bool paused = false;
+    std::vector<Server> servers;
+    Network network;
+    User user;
+    std::vector<SecurityEvent> events;
+    std::vector<Alert> alerts;
+    std::vector<IncidentReport> reports;
+    const Catalog* catalog = nullptr;  // the built-in catalogue, shared and read-only
+    DetectionRule detection;
+};
+
+Result<WorldView> defender_view(const World& world, const Principal& principal, const std::string& network_id);
+
+// The events of the defender view that match the query, oldest first.
+Result<std::vector<SecurityEvent>> defender_logs(const World& world, const Principal& principal,
+                                                 const std::string& network_id, const std::string& query);
+
+// The view's JSON: keys tick, cash, net_per_min, paused, servers, network,
+// user, events, alerts, reports, catalog, detection.
+std::string view_to_json(const WorldView& view);
+
+// Whole dollars per minute: revenue of online servers minus every server's cost.
+i64 net_per_min(const World& world);
+
+}  // namespace vantorr
