@@ -5,11 +5,12 @@
 //
 // Not thread-safe: the owner (the runtime) serialises every call.
 
-#include <memory>
 #include <string>
+#include <utility>
 
 #include "model.hpp"
 #include "result.hpp"
+#include "sqlite.hpp"
 
 namespace vantorr {
 
@@ -19,23 +20,18 @@ public:
     // connection settings and the schema. A file whose user_version is above
     // 1 fails with "This save was created by a newer version of Vantorr."
     // and is left untouched.
-    static Result<Store> open(const std::string& path);
+    [[nodiscard]] static Result<Store> open(const std::string& path);
 
     // The saved world, or the starting world when none is saved. Never writes.
-    Result<World> load() const;
+    [[nodiscard]] Result<World> load() const;
 
     // Replaces the stored world in one transaction; on failure the previous
     // save is intact and the text is SQLite's (or the conversion's) message.
-    Status save(const World& world);
-
-    Store(Store&&) noexcept;
-    Store& operator=(Store&&) noexcept;
-    ~Store();
+    [[nodiscard]] Status save(const World& world);
 
 private:
-    struct Connection;
-    explicit Store(std::unique_ptr<Connection> connection);
-    std::unique_ptr<Connection> connection_;
+    explicit Store(sqlite::Connection connection) : connection_(std::move(connection)) {}
+    sqlite::Connection connection_;
 };
 
 }  // namespace vantorr

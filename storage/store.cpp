@@ -1,0 +1,212 @@
+#include "store.hpp"
+
+#include <chrono>
+
+#include "json_read.hpp"
+#include "json_write.hpp"
+#include "world.hpp"
+
+namespace vantorr {
+
+namespace {
+
+using sqlite::ColumnType;
+using sqlite::Connection;
+using sqlite::Statement;
+
+// Another process holding the write lock (a database tool, say) is waited
+// for this long before a save gives up with SQLite's "database is locked".
+constexpr auto kBusyTimeout = std::chrono::seconds(3);
+
+// The database header's user_version this program writes; a file marked
+// higher was written by a newer program and must not be touched.
+constexpr u32 kSchemaVersion = 1;
+
+// The layout of the world_snapshot row, written once when the row is created.
+constexpr u32 kSnapshotFormat = 1;
+
+constexpr sqlite::Sql kJournalMode = "PRAGMA journal_mode = WAL;";
+
+constexpr sqlite::Sql kSchema = R"sql(PRAGMA foreign_keys = ON;
+CREATE TABLE IF NOT EXISTS world_snapshot (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    format_version INTEGER NOT NULL,
+    tick INTEGER NOT NULL,
+    state_json TEXT NOT NULL CHECK (json_valid(state_json)),
+    saved_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+CREATE TABLE IF NOT EXISTS security_events (
+    id INTEGER PRIMARY KEY,
+    tick INTEGER NOT NULL,
+    kind TEXT NOT NULL,
+    host TEXT NOT NULL,
+    source_ip TEXT NOT NULL,
+    user_name TEXT NOT NULL,
+    payload_json TEXT NOT NULL CHECK (json_valid(payload_json))
+);
+CREATE INDEX IF NOT EXISTS events_host_tick ON security_events(host, tick);
+CREATE INDEX IF NOT EXISTS events_source_tick ON security_events(source_ip, tick);
+CREATE TABLE IF NOT EXISTS incident_reports (
+    id INTEGER PRIMARY KEY,
+    closed_tick INTEGER NOT NULL,
+    report_json TEXT NOT NULL CHECK (json_valid(report_json))
+);
+PRAGMA user_version = 1;)sql";
+
+Result<u32> read_user_version(const Connection& connection) {
+    auto statement = Statement::prepare(connection, "PRAGMA user_version");
+    if (!statement) return fail(statement.error());
+    auto row = statement.value().step();
+    if (!row) return fail(row.error());
+    if (!row.value()) return fail("PRAGMA user_version returned no row");
+    return sqlite::to_u32(statement.value().column_integer(0), "PRAGMA user_version");
+}
+
+// ---- load ---------------------------------------------------------------------
+
+struct SnapshotRow {
+    u32 format_version = 0;
+    std::string state_json;
+};
+
+// Reads the current row of "SELECT format_version, state_json ...".
+Result<SnapshotRow> read_snapshot_row(const Statement& statement) {
+    if (statement.column_type(0) != ColumnType::Integer) {
+        return fail("world_snapshot.format_version is not an integer");
+    }
+    auto format_version = sqlite::to_u32(statement.column_integer(0), "world_snapshot.format_version");
+    if (!format_version) return fail(format_version.error());
+    if (statement.column_type(1) != ColumnType::Text) return fail("world_snapshot.state_json is not text");
+    return SnapshotRow{format_version.value(), statement.column_text(1)};
+}
+
+Result<World> world_from_row(const SnapshotRow& row) {
+    if (row.format_version != kSnapshotFormat) {
+        return fail("Unsupported save format; existing save was not modified.");
+    }
+    auto world = parse_world_json(row.state_json);
+    if (!world) return fail("Save could not be read: " + world.error());
+    if (world.value().format_version != kFormatVersion) return fail("Unsupported world format");
+    // A hand-edited save naming an unknown server kind or persona is refused
+    // here, where the player can still be told, rather than misbehaving in a tick.
+    if (auto references = check_world_references(world.value()); !references) {
+        return fail("Save could not be read: " + references.error());
+    }
+    return world;
+}
+
+// ---- save ---------------------------------------------------------------------
+
+Status write_snapshot(const Connection& connection, const World& world, const std::string& state_json) {
+    auto statement = Statement::prepare(
+        connection,
+        "INSERT INTO world_snapshot(id, format_version, tick, state_json) VALUES (1,1,?1,?2) "
+        "ON CONFLICT(id) DO UPDATE SET tick=excluded.tick, state_json=excluded.state_json, "
+        "saved_at=CURRENT_TIMESTAMP");
+    if (!statement) return fail(statement.error());
+    auto& upsert = statement.value();
+    if (auto status = upsert.bind(1, world.tick, "world_snapshot.tick"); !status) return status;
+    if (auto status = upsert.bind(2, state_json); !status) return status;
+    return upsert.run();
+}
+
+Status bind_event(Statement& insert, const SecurityEvent& event) {
+    const Status steps[] = {
+        insert.bind(1, event.id, "security_events.id"),
+        insert.bind(2, event.tick, "security_events.tick"),
+        insert.bind(3, label(event.event)),
+        insert.bind(4, event.host),
+        insert.bind(5, event.source_ip),
+        insert.bind(6, event.user),
+        insert.bind(7, to_json(event)),
+    };
+    for (const auto& status : steps) {
+        if (!status) return status;
+    }
+    return {};
+}
+
+Status replace_events(Connection& connection, const std::deque<SecurityEvent>& events) {
+    if (auto status = connection.execute("DELETE FROM security_events"); !status) return status;
+    auto statement = Statement::prepare(connection, "INSERT INTO security_events VALUES (?1,?2,?3,?4,?5,?6,?7)");
+    if (!statement) return fail(statement.error());
+    auto& insert = statement.value();
+    // One statement per save, re-bound for every row: preparing it 600 times
+    // would cost more than the inserts themselves.
+    for (const auto& event : events) {
+        if (auto status = bind_event(insert, event); !status) return status;
+        if (auto status = insert.run(); !status) return status;
+        if (auto status = insert.reset(); !status) return status;
+    }
+    return {};
+}
+
+Status bind_report(Statement& insert, const IncidentReport& report) {
+    const Status steps[] = {
+        insert.bind(1, report.id, "incident_reports.id"),
+        insert.bind(2, report.closed_tick, "incident_reports.closed_tick"),
+        insert.bind(3, to_json(report)),
+    };
+    for (const auto& status : steps) {
+        if (!status) return status;
+    }
+    return {};
+}
+
+Status replace_reports(Connection& connection, const std::vector<IncidentReport>& reports) {
+    if (auto status = connection.execute("DELETE FROM incident_reports"); !status) return status;
+    auto statement = Statement::prepare(connection, "INSERT INTO incident_reports VALUES (?1,?2,?3)");
+    if (!statement) return fail(statement.error());
+    auto& insert = statement.value();
+    for (const auto& report : reports) {
+        if (auto status = bind_report(insert, report); !status) return status;
+        if (auto status = insert.run(); !status) return status;
+        if (auto status = insert.reset(); !status) return status;
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<Store> Store::open(const std::string& path) {
+    auto opened = Connection::open(path);
+    if (!opened) return fail(opened.error());
+    auto& connection = opened.value();
+    if (auto status = connection.set_busy_timeout(kBusyTimeout); !status) return fail(status.error());
+
+    // Nothing may be written before this check: a newer program's save must
+    // survive this program being started on it by mistake.
+    auto version = read_user_version(connection);
+    if (!version) return fail(version.error());
+    if (version.value() > kSchemaVersion) return fail("This save was created by a newer version of Vantorr.");
+
+    if (auto status = connection.execute(kJournalMode); !status) return fail(status.error());
+    if (auto status = connection.execute(kSchema); !status) return fail(status.error());
+    return Store(std::move(connection));
+}
+
+Result<World> Store::load() const {
+    auto statement = Statement::prepare(connection_, "SELECT format_version, state_json FROM world_snapshot WHERE id=1");
+    if (!statement) return fail(statement.error());
+    auto row = statement.value().step();
+    if (!row) return fail(row.error());
+    if (!row.value()) return starting_world();
+    auto snapshot = read_snapshot_row(statement.value());
+    if (!snapshot) return fail(snapshot.error());
+    return world_from_row(snapshot.value());
+}
+
+Status Store::save(const World& world) {
+    // Written before the transaction starts, so the write lock is held only
+    // for the statements themselves.
+    const std::string state_json = world_to_json(world);
+
+    auto transaction = sqlite::Transaction::begin(connection_);
+    if (!transaction) return fail(transaction.error());
+    if (auto status = write_snapshot(connection_, world, state_json); !status) return status;
+    if (auto status = replace_events(connection_, world.events); !status) return status;
+    if (auto status = replace_reports(connection_, world.reports); !status) return status;
+    return transaction.value().commit();
+}
+
+}  // namespace vantorr
