@@ -1,0 +1,17 @@
+import type { Result } from "../result";
+import type { Action } from "./action";
+import type { SecurityEvent, WorldView } from "./types";
+
+/**
+ * How the page reaches the simulation. Inside the desktop shell it calls the
+ * shell's commands; opened in an ordinary browser it makes same-origin HTTP
+ * requests. Either way every failure comes back as display text.
+ */
+export type ConnectionMode = "shell" | "browser";
+
+export interface Transport {
+  readonly mode: ConnectionMode;
+  fetchWorld(): Promise<Result<WorldView>>;
+  sendAction(action: Action): Promise<Result<WorldView>>;
+  searchLogs(query: string): Promise<Result<SecurityEvent[]>>;
+}

@@ -1,0 +1,62 @@
+import type { SecurityEvent, WorldView } from "../api/types";
+
+export type ConsoleTab = "events" | "response" | "reports";
+export type WindowMode = "bottom" | "right" | "floating" | "collapsed";
+
+/** The page's whole view state; the simulation itself lives in the core. */
+export interface ConsoleState {
+  world: WorldView | null;
+  connectionError: string;
+  notice: string;
+  busy: boolean;
+  consoleExpanded: boolean;
+  consoleTab: ConsoleTab;
+  selectedHost: string;
+  shopOpen: boolean;
+  guideOpen: boolean;
+  windowMode: WindowMode;
+  alwaysOnTop: boolean;
+  queryText: string;
+  activeQuery: string;
+  searchResults: SecurityEvent[];
+  queryError: string;
+  blockSourceText: string;
+  selectedReportId: number | null;
+  practiceKind: string;
+}
+
+export const WINDOW_MODE_KEY = "vantorr-window-mode";
+
+export function initialConsoleState(storage: Pick<Storage, "getItem"> | null): ConsoleState {
+  return {
+    world: null,
+    connectionError: "",
+    notice: "",
+    busy: false,
+    consoleExpanded: false,
+    consoleTab: "events",
+    selectedHost: "WEB-01",
+    shopOpen: false,
+    guideOpen: false,
+    windowMode: storedWindowMode(storage),
+    alwaysOnTop: true,
+    queryText: "",
+    activeQuery: "",
+    searchResults: [],
+    queryError: "",
+    blockSourceText: "",
+    selectedReportId: null,
+    practiceKind: "brute_force",
+  };
+}
+
+/** The remembered window mode; anything unrecognised (or unreadable storage) docks at the bottom. */
+export function storedWindowMode(storage: Pick<Storage, "getItem"> | null): WindowMode {
+  let stored: string | null = null;
+  try {
+    stored = storage?.getItem(WINDOW_MODE_KEY) ?? null;
+  } catch {
+    // Storage can be disabled by the browser; the default placement is fine then.
+  }
+  return stored === "right" || stored === "floating" || stored === "collapsed" ? stored : "bottom";
+}

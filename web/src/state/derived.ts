@@ -1,0 +1,28 @@
+import type { Alert, IncidentReport, Server, WorldView } from "../api/types";
+import type { ConsoleState } from "./consoleState";
+
+// Values every view computes from the world and the page state on each render.
+
+export function openAlerts(world: WorldView): Alert[] {
+  return world.alerts.filter((alert) => !alert.resolved);
+}
+
+export function latestOpenAlert(world: WorldView): Alert | null {
+  return openAlerts(world).at(-1) ?? null;
+}
+
+export function selectedServer(world: WorldView, state: Pick<ConsoleState, "selectedHost">): Server | null {
+  return world.servers.find((server) => server.id === state.selectedHost) ?? world.servers[0] ?? null;
+}
+
+export function isOnline(server: Server, tick: number): boolean {
+  return server.deployed && !server.isolated && server.maintenance_until <= tick;
+}
+
+export function onlineCount(world: WorldView): number {
+  return world.servers.filter((server) => isOnline(server, world.tick)).length;
+}
+
+export function shownReport(world: WorldView, state: Pick<ConsoleState, "selectedReportId">): IncidentReport | null {
+  return world.reports.find((report) => report.id === state.selectedReportId) ?? world.reports.at(-1) ?? null;
+}
