@@ -1,0 +1,21 @@
+# Builds the console page with Vite into OUT_DIR. Run as a script by the
+# build (cmake -P) so that a missing package install stops it with advice
+# instead of an obscure npm failure.
+#   -DNPM=<npm> -DPAGE_DIR=<web folder> -DOUT_DIR=<output folder> [-DANALYTICS_ENDPOINT=<url>]
+
+if(NOT EXISTS "${PAGE_DIR}/node_modules/.bin/vite")
+  message(FATAL_ERROR
+    "The console page's npm packages are not installed (web/node_modules is missing). "
+    "Run scripts/setup, then build again.")
+endif()
+
+# Vite hands VITE_-prefixed settings to the page's code.
+set(ENV{VITE_ANALYTICS_ENDPOINT} "${ANALYTICS_ENDPOINT}")
+
+execute_process(
+  COMMAND "${NPM}" run --silent build -- --outDir "${OUT_DIR}" --emptyOutDir --logLevel warn
+  WORKING_DIRECTORY "${PAGE_DIR}"
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "Building the console page failed (npm run build in web/).")
+endif()
