@@ -66,7 +66,14 @@ void read_integer(const nlohmann::json& json, T& out, const JsonPath& path) {
             out = static_cast<T>(value);
             return;
         }
-        if (json.is_number_integer()) out_of_range(path, json, "unsigned integer");
+        if (json.is_number_integer()) {
+            // Documents built in code hold small values as signed integers.
+            const auto value = json.get<std::int64_t>();
+            if (value < 0 || static_cast<std::uint64_t>(value) > std::numeric_limits<T>::max())
+                out_of_range(path, json, "unsigned integer");
+            out = static_cast<T>(value);
+            return;
+        }
         type_error(path, "an unsigned integer", json);
     } else {
         if (json.is_number_unsigned()) {
