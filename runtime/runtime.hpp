@@ -3,75 +3,91 @@
 // open save store and the last autosave failure, behind one mutex. Both front
 // doors (the desktop program and the browser-mode server) use this library;
 // it knows nothing of GTK, WebKit or HTTP.
+//
+// Every holder of the mutex keeps it for its whole operation (a tick with its
+// autosave, a command with its database write, the exit save). An exception
+// escaping a holder poisons the runtime: from then on the commands answer
+// kPoisonedLock, the clock stops and the exit save is skipped, because the
+// world may have been left half-changed.
 
-#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "data_directory.hpp"
+#include "instance_lock.hpp"
 #include "model.hpp"
 #include "result.hpp"
-#include "store.hpp"
+#include "time_source.hpp"
 
 namespace vantorr {
 
-// The monotonic time the clock runs on; tests substitute a manual one.
-class TimeSource {
+inline constexpr const char* kPoisonedLock = "poisoned lock: another task failed inside";
+
+class Runtime : public std::enable_shared_from_this<Runtime> {
 public:
-    using TimePoint = std::chrono::steady_clock::time_point;
-    virtual ~TimeSource() = default;
-    virtual TimePoint now() = 0;
-    virtual void sleep_until(TimePoint deadline) = 0;
-};
-
-// The real steady clock.
-std::shared_ptr<TimeSource> steady_time_source();
-
-// "$XDG_DATA_HOME/dev.vantorr.desktop" (or "~/.local/share/dev.vantorr.desktop").
-std::filesystem::path default_data_directory();
-
-class Runtime {
-public:
-    // The start-up step: take the data directory's exclusive lock ("Vantorr
-    // is already running with this save." when another process holds it),
-    // create the directory with its parents, open "world.sqlite", load, and
-    // save at once. Every failure is its exact text; an unreadable or newer
-    // save is never overwritten.
+    // The start-up step: create the data directory with its parents, take
+    // its exclusive lock ("Vantorr is already running with this save." when
+    // another holder has it; nothing else is touched then), open
+    // "world.sqlite", load, and save at once. Every failure is its exact
+    // text; an unreadable or newer save is never overwritten.
     static Result<std::shared_ptr<Runtime>> start(const std::filesystem::path& data_directory);
 
     // The console commands "get_world", "act" {"action"} and "search_logs"
-    // {"query"}: a JSON text on success, one line of text on failure.
+    // {"query"}: a JSON text on success, one line of text on failure. The
+    // arguments are checked before the lock is taken.
     Result<std::string> command(std::string_view name, const nlohmann::json& arguments);
 
-    // One clock cycle's body under the lock: tick, and autosave when the new
-    // tick is a multiple of 5. Returns false once the runtime is poisoned.
-    bool clock_cycle();
+    // One clock cycle's body under the lock: tick, autosave when the new tick
+    // is a multiple of 5 (recording the outcome in save_error), then
+    // `before_unlock` (the clock's deadline update). Returns false once the
+    // runtime is poisoned.
+    bool clock_cycle(const std::function<void()>& before_unlock = {});
 
-    // Starts the detached clock thread on a fixed one-second grid of `time`;
-    // late cycles are dropped, not caught up. The thread keeps the runtime alive.
-    void start_clock(std::shared_ptr<TimeSource> time);
+    // Starts the detached clock thread on a fixed one-second grid of `time`
+    // (see clock.hpp). The thread holds only a weak handle: it ends when the
+    // runtime is poisoned or has been dropped. Fails with "failed to spawn
+    // thread" when the operating system cannot create it.
+    [[nodiscard]] Status start_clock(std::shared_ptr<TimeSource> time);
 
     // The exit save; on failure the text is "Save on exit failed: " and the
-    // store's text (the caller writes it to standard error).
-    Status exit_save();
+    // store's text (or the poisoned-lock text).
+    [[nodiscard]] Status exit_save();
 
+    // Runs the exit save and writes its failure, if any, with a line break to
+    // standard error — the program's only output.
+    void exit_save_and_report();
+
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
     ~Runtime();
 
-    // --- for tests and tools -------------------------------------------------
+    // --- for tests, tools and benchmarks --------------------------------------
     u64 current_tick();
     std::optional<std::string> save_error();
+    // Runs `body` while holding the lock, as any holder would; an exception
+    // from `body` poisons the runtime like one from any other holder.
+    [[nodiscard]] Status with_lock_held(const std::function<void()>& body);
 
     struct State;  // world, store, save_error, poisoned flag
 
 private:
-    Runtime(std::unique_ptr<State> state, int lock_fd);
-    std::unique_ptr<State> state_;
+    Runtime(std::unique_ptr<State> state, InstanceLock instance_lock);
+
+    // Runs `body(state)` under the lock unless the runtime is poisoned; an
+    // exception poisons it and becomes a failure.
+    template <class Body>
+    auto locked(Body&& body) -> decltype(body(std::declval<State&>()));
+
     std::mutex mutex_;
-    int lock_fd_ = -1;
+    std::unique_ptr<State> state_;
+    InstanceLock instance_lock_;
 };
 
 }  // namespace vantorr

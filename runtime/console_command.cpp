@@ -1,0 +1,42 @@
+#include "console_command.hpp"
+
+#include "json_write.hpp"
+
+namespace vantorr {
+
+namespace {
+
+const nlohmann::json* find_argument(const nlohmann::json& arguments, const char* key) {
+    if (!arguments.is_object()) return nullptr;
+    auto found = arguments.find(key);
+    return found == arguments.end() ? nullptr : &*found;
+}
+
+Result<ConsoleCommand> read_act(const nlohmann::json& arguments) {
+    const auto* action = find_argument(arguments, "action");
+    if (action == nullptr) return fail("Missing argument \"action\"");
+    auto decoded = read_action(*action);
+    if (!decoded) return fail("Invalid action: " + decoded.error());
+    return ConsoleCommand{Act{std::move(decoded).value()}};
+}
+
+Result<ConsoleCommand> read_search_logs(const nlohmann::json& arguments) {
+    const auto* query = find_argument(arguments, "query");
+    if (query == nullptr) return fail("Missing argument \"query\"");
+    if (!query->is_string()) return fail("Argument \"query\" must be a string");
+    return ConsoleCommand{SearchLogs{query->get<std::string>()}};
+}
+
+}  // namespace
+
+Result<ConsoleCommand> read_console_command(std::string_view name, const nlohmann::json& arguments) {
+    if (name == "get_world") return ConsoleCommand{GetWorld{}};
+    if (name == "act") return read_act(arguments);
+    if (name == "search_logs") return read_search_logs(arguments);
+    // Quoted and escaped: whatever the caller sent, the error stays one line.
+    std::string text = "Unknown command: ";
+    write_json_string(text, name);
+    return fail(std::move(text));
+}
+
+}  // namespace vantorr

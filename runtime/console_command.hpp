@@ -1,0 +1,31 @@
+#pragma once
+// The three console commands as decoded requests. Decoding checks the
+// arguments completely before anything touches the runtime, so a malformed
+// call costs no lock and changes nothing.
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "actions.hpp"
+#include "result.hpp"
+
+namespace vantorr {
+
+struct GetWorld {};
+struct Act {
+    Action action;
+};
+struct SearchLogs {
+    std::string query;
+};
+using ConsoleCommand = std::variant<GetWorld, Act, SearchLogs>;
+
+// "get_world" (no arguments), "act" {"action": Action}, "search_logs"
+// {"query": text}; keys other than these are ignored. Failures:
+// "Unknown command: \"<name>\"", "Missing argument \"action\"", "Invalid action:
+// <reason>", "Missing argument \"query\"", "Argument \"query\" must be a string".
+Result<ConsoleCommand> read_console_command(std::string_view name, const nlohmann::json& arguments);
+
+}  // namespace vantorr

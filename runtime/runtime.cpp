@@ -1,0 +1,199 @@
+#include "runtime.hpp"
+
+#include <cstdio>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "authority.hpp"
+#include "clock.hpp"
+#include "console_command.hpp"
+#include "json_write.hpp"
+#include "store.hpp"
+#include "tick.hpp"
+#include "view.hpp"
+
+namespace vantorr {
+
+// A save every fifth tick bounds what a crash can lose to five seconds of
+// play while keeping the database writes to one per five cycles.
+inline constexpr u64 kAutosaveInterval = 5;
+
+struct Runtime::State {
+    World world;
+    Store store;
+    std::optional<std::string> save_error;  // the last failed autosave
+    bool poisoned = false;
+};
+
+namespace {
+
+std::string internal_failure(const std::exception& error) {
+    return std::string("Internal failure: ") + error.what();
+}
+
+// Every command acts as the local operator on the world's own network; the
+// page can choose neither.
+Result<std::string> view_json(const World& world) {
+    auto view = defender_view(world, local_operator(), world.identity.network_id);
+    if (!view) return fail(view.error());
+    return view_to_json(view.value());
+}
+
+Result<std::string> run(const GetWorld&, Runtime::State& state) {
+    // No view while an autosave failure stands: the operator must not play on
+    // believing the game is being kept.
+    if (state.save_error) return fail("Autosave failed: " + *state.save_error);
+    return view_json(state.world);
+}
+
+Result<std::string> run(const Act& command, Runtime::State& state) {
+    // The action runs on a copy, which is published only once it is saved:
+    // a refusal or a failed save leaves the live world exactly as it was.
+    World changed = state.world;
+    const Decision decision{changed.identity.network_id, Decision::Defend{command.action}};
+    if (auto applied = apply(changed, local_operator(), decision); !applied) return fail(applied.error());
+    if (auto saved = state.store.save(changed); !saved) return fail(saved.error());
+    state.world = std::move(changed);
+    state.save_error.reset();
+    return view_json(state.world);
+}
+
+Result<std::string> run(const SearchLogs& command, Runtime::State& state) {
+    const World& world = state.world;
+    auto events = defender_logs(world, local_operator(), world.identity.network_id, command.query);
+    if (!events) return fail(events.error());
+    return to_json(events.value());
+}
+
+void autosave(Runtime::State& state) {
+    if (auto saved = state.store.save(state.world); saved) {
+        state.save_error.reset();
+    } else {
+        state.save_error = saved.error();
+    }
+}
+
+Result<std::filesystem::path> save_path(const std::filesystem::path& data_directory) {
+    // Absolute, so that a relative directory whose name begins with "file:"
+    // is never taken for a database URI.
+    std::error_code error;
+    auto directory = std::filesystem::absolute(data_directory, error);
+    if (error) return fail(error.message());
+    return directory / kSaveFileName;
+}
+
+Result<Runtime::State> open_save(const std::filesystem::path& data_directory) {
+    auto path = save_path(data_directory);
+    if (!path) return fail(path.error());
+    auto store = Store::open(path.value().string());
+    if (!store) return fail(store.error());
+    auto world = store.value().load();
+    if (!world) return fail(world.error());
+    // Saved at once, so that the file holds the current format from the first
+    // second and a start that cannot write fails now rather than at tick 5.
+    if (auto saved = store.value().save(world.value()); !saved) return fail(saved.error());
+    return Runtime::State{std::move(world).value(), std::move(store).value(), std::nullopt, false};
+}
+
+}  // namespace
+
+template <class Body>
+auto Runtime::locked(Body&& body) -> decltype(body(std::declval<State&>())) {
+    std::lock_guard guard(mutex_);
+    if (state_->poisoned) return fail(kPoisonedLock);
+    try {
+        return body(*state_);
+    } catch (const std::exception& error) {
+        state_->poisoned = true;
+        return fail(internal_failure(error));
+    } catch (...) {
+        state_->poisoned = true;
+        return fail("Internal failure: unknown exception");
+    }
+}
+
+Result<std::shared_ptr<Runtime>> Runtime::start(const std::filesystem::path& data_directory) {
+    try {
+        if (auto created = create_data_directory(data_directory); !created) return fail(created.error());
+        // The lock comes before the database is opened: a second instance
+        // must not even apply the schema to a save that is in use.
+        auto instance_lock = InstanceLock::acquire(data_directory);
+        if (!instance_lock) return fail(instance_lock.error());
+        auto state = open_save(data_directory);
+        if (!state) return fail(state.error());
+        return std::shared_ptr<Runtime>(new Runtime(std::make_unique<State>(std::move(state).value()),
+                                                    std::move(instance_lock).value()));
+    } catch (const std::exception& error) {
+        return fail(internal_failure(error));
+    }
+}
+
+Runtime::Runtime(std::unique_ptr<State> state, InstanceLock instance_lock)
+    : state_(std::move(state)), instance_lock_(std::move(instance_lock)) {}
+
+Runtime::~Runtime() = default;
+
+Result<std::string> Runtime::command(std::string_view name, const nlohmann::json& arguments) {
+    try {
+        auto decoded = read_console_command(name, arguments);
+        if (!decoded) return fail(decoded.error());
+        return locked([&](State& state) {
+            return std::visit([&](const auto& command) { return run(command, state); }, decoded.value());
+        });
+    } catch (const std::exception& error) {
+        // Only decoding runs outside the lock; its failure harms nothing shared.
+        return fail(internal_failure(error));
+    }
+}
+
+bool Runtime::clock_cycle(const std::function<void()>& before_unlock) {
+    Status cycle = locked([&](State& state) -> Status {
+        tick(state.world);
+        if (state.world.tick % kAutosaveInterval == 0) autosave(state);
+        if (before_unlock) before_unlock();
+        return {};
+    });
+    return cycle.ok();
+}
+
+Status Runtime::start_clock(std::shared_ptr<TimeSource> time) {
+    try {
+        std::thread(run_clock, weak_from_this(), std::move(time)).detach();
+    } catch (const std::system_error&) {
+        return fail("failed to spawn thread");
+    }
+    return {};
+}
+
+Status Runtime::exit_save() {
+    Status saved = locked([](State& state) { return state.store.save(state.world); });
+    if (!saved) return fail("Save on exit failed: " + saved.error());
+    return {};
+}
+
+void Runtime::exit_save_and_report() {
+    if (auto saved = exit_save(); !saved) std::fprintf(stderr, "%s\n", saved.error().c_str());
+}
+
+u64 Runtime::current_tick() {
+    std::lock_guard guard(mutex_);
+    return state_->world.tick;
+}
+
+std::optional<std::string> Runtime::save_error() {
+    std::lock_guard guard(mutex_);
+    return state_->save_error;
+}
+
+Status Runtime::with_lock_held(const std::function<void()>& body) {
+    return locked([&](State&) -> Status {
+        body();
+        return {};
+    });
+}
+
+}  // namespace vantorr

@@ -1,0 +1,26 @@
+#pragma once
+// The monotonic time the simulation clock runs on. The program uses the
+// platform's steady clock, so changes of the wall-clock time have no effect;
+// tests substitute a manual one and never wait for real seconds.
+
+#include <chrono>
+#include <memory>
+
+namespace vantorr {
+
+class TimeSource {
+public:
+    using Clock = std::chrono::steady_clock;
+    using TimePoint = Clock::time_point;
+    using Duration = Clock::duration;
+
+    virtual ~TimeSource() = default;
+    virtual TimePoint now() = 0;
+    // Returns at or after `deadline`; returns at once when it is not in the future.
+    virtual void sleep_until(TimePoint deadline) = 0;
+};
+
+// The real steady clock.
+std::shared_ptr<TimeSource> steady_time_source();
+
+}  // namespace vantorr
