@@ -11,11 +11,11 @@
 
 namespace vantorr::testing {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes away.
+// A fresh directory under `parent` (the system's temporary directory by
+// default), removed with everything in it when the object goes away.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -26,6 +26,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Memory-backed storage ("/dev/shm") when the system has it, else the
+// temporary directory: for tests about process crashes, where the page cache
+// is what survives anyway and waiting for the disk only costs time.
+std::filesystem::path memory_directory();
 
 // The whole content of a file, or nullopt when it does not exist.
 std::optional<std::string> read_bytes(const std::filesystem::path& path);
