@@ -1,0 +1,181 @@
+#include "desktop_shell.hpp"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app_identity.hpp"
+#include "command_bridge.hpp"
+#include "console_web_view.hpp"
+#include "pointer_press.hpp"
+#include "runtime.hpp"
+#include "shell_operation_handlers.hpp"
+#include "shell_operations.hpp"
+#include "window_frame.hpp"
+#include "window_state_keeper.hpp"
+
+namespace vantorr::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path per_user_directory(const char* base) { return fs::path(base) / std::string(kIdentifier); }
+
+bool is_console_command(std::string_view name) {
+    return name == "get_world" || name == "act" || name == "search_logs";
+}
+
+class DesktopShell {
+public:
+    explicit DesktopShell(ShellHooks hooks) : hooks_(std::move(hooks)) {}
+
+    int run(int argc, char** argv) {
+        const std::string identifier(kIdentifier);
+        GtkApplication* application = gtk_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE);
+        application_ = application;
+        g_set_application_name(std::string(kProductName).c_str());
+        g_signal_connect(application, "activate", G_CALLBACK(on_activate), this);
+        g_unix_signal_add(SIGINT, on_signal, this);
+        g_unix_signal_add(SIGTERM, on_signal, this);
+        const int status = g_application_run(G_APPLICATION(application), argc, argv);
+        return status != 0 ? status : exit_status_;
+    }
+
+private:
+    static void on_activate(GtkApplication* application, gpointer self) {
+        static_cast<DesktopShell*>(self)->activate(application);
+    }
+
+    static gboolean on_signal(gpointer self) {
+        static_cast<DesktopShell*>(self)->request_exit();
+        return G_SOURCE_CONTINUE;
+    }
+
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+        static_cast<DesktopShell*>(self)->request_exit();
+        return TRUE;  // the exit request closes the window itself, after saving
+    }
+
+    void activate(GtkApplication* application) {
+        // Activation comes again if GTK is asked to; there is only one window.
+        if (window_ != nullptr) {
+            gtk_window_present(window_);
+            return;
+        }
+        state_keeper_ = std::make_unique<WindowStateKeeper>(
+            per_user_directory(g_get_user_config_dir()) / std::string(kWindowStateFileName));
+        create_window(application);
+        const Status started = start_up();
+        if (!started) report_start_up_failure(started.error());
+    }
+
+    void create_window(GtkApplication* application) {
+        window_ = GTK_WINDOW(gtk_application_window_new(application));
+        configure_main_window(window_);
+        state_keeper_->apply(kMainWindowLabel, window_);
+
+        const fs::path data = per_user_directory(g_get_user_data_dir());
+        view_ = create_console_web_view({data / "webview", per_user_directory(g_get_user_cache_dir())},
+                                        hooks_.extra_script);
+        connect_command_bridge(view_, [this](const Invocation& call) { return handle(call); });
+        pointer_.attach(GTK_WIDGET(view_));
+        shell_window_ = ShellWindow{window_, &pointer_, state_keeper_.get(), true};
+
+        gtk_container_add(GTK_CONTAINER(window_), frame_around(GTK_WIDGET(view_)));
+        g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+        load_console(view_);
+        gtk_widget_show_all(GTK_WIDGET(window_));
+        gtk_window_present(window_);
+    }
+
+    // The start-up step: open the save (creating the data directory), load,
+    // save at once, then start the one-second clock.
+    Status start_up() {
+        auto started = Runtime::start(per_user_directory(g_get_user_data_dir()));
+        if (!started) return fail(started.error());
+        runtime_ = std::move(started.value());
+        return runtime_->start_clock(steady_time_source());
+    }
+
+    void report_start_up_failure(const std::string& text) {
+        std::cerr << text << '\n';
+        exit_status_ = 1;
+        gtk_widget_hide(GTK_WIDGET(window_));
+        GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                                   GTK_BUTTONS_CLOSE, "Vantorr could not start");
+        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", text.c_str());
+        gtk_window_set_title(GTK_WINDOW(dialog), std::string(kMainWindowTitle).c_str());
+        gtk_window_set_application(GTK_WINDOW(dialog), application_);
+        g_signal_connect_swapped(dialog, "response", G_CALLBACK(g_application_quit), application_);
+        gtk_widget_show_all(dialog);
+    }
+
+    Result<std::string> handle(const Invocation& call) {
+        if (hooks_.intercept) {
+            if (auto answer = hooks_.intercept(call)) return *answer;
+        }
+        auto answer = route(call);
+        if (hooks_.answered) hooks_.answered(call, answer);
+        return answer;
+    }
+
+    Result<std::string> route(const Invocation& call) {
+        if (is_console_command(call.command)) {
+            if (!runtime_) return fail("Vantorr is still starting");
+            return runtime_->command(call.command, call.args);
+        }
+        const Status permitted = permit_shell_operation(call.command);
+        if (!permitted) return fail(permitted.error());
+        const auto result = run_shell_operation(call.command, call.args, shell_window_);
+        if (!result) return fail(result.error());
+        return result.value().dump();
+    }
+
+    // The exit request: the exit save, then the window state, then quit. A
+    // start-up that failed has neither a game to save nor a window worth
+    // remembering.
+    void request_exit() {
+        if (exiting_) return;
+        exiting_ = true;
+        if (runtime_) {
+            const Status saved = runtime_->exit_save();
+            if (!saved) {
+                std::cerr << saved.error() << '\n';
+                exit_status_ = 1;
+            }
+            state_keeper_->save(kMainWindowLabel, window_);
+        }
+        g_application_quit(G_APPLICATION(application_));
+    }
+
+    ShellHooks hooks_;
+    GtkApplication* application_ = nullptr;
+    GtkWindow* window_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    PointerPressTracker pointer_;
+    std::unique_ptr<WindowStateKeeper> state_keeper_;
+    ShellWindow shell_window_;
+    std::shared_ptr<Runtime> runtime_;
+    bool exiting_ = false;
+    int exit_status_ = 0;
+};
+
+}  // namespace
+
+int run_desktop_shell(int argc, char** argv, ShellHooks hooks) {
+    GError* error = nullptr;
+    if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error)) {
+        std::cerr << "Unable to launch Vantorr: "
+                  << (error != nullptr ? error->message : "the display cannot be opened") << '\n';
+        g_clear_error(&error);
+        return 1;
+    }
+    DesktopShell shell(std::move(hooks));
+    return shell.run(argc, argv);
+}
+
+}  // namespace vantorr::app

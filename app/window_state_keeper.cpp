@@ -1,0 +1,101 @@
+#include "window_state_keeper.hpp"
+
+#include <cmath>
+#include <optional>
+
+namespace vantorr::app {
+namespace {
+
+int window_scale(GtkWindow* window) { return std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window))); }
+
+// The monitor showing part of a window at `state`'s physical rectangle, so a
+// position remembered on a monitor that is gone does not put the window
+// off screen.
+GdkMonitor* monitor_showing(const WindowState& state) {
+    GdkDisplay* display = gdk_display_get_default();
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+        const int scale = gdk_monitor_get_scale_factor(monitor);
+        GdkRectangle area;
+        gdk_monitor_get_geometry(monitor, &area);
+        const std::int64_t left = std::int64_t{area.x} * scale, top = std::int64_t{area.y} * scale;
+        const std::int64_t right = left + std::int64_t{area.width} * scale;
+        const std::int64_t bottom = top + std::int64_t{area.height} * scale;
+        const bool overlaps = state.x < right && state.x + std::int64_t{state.width} > left &&
+                              state.y < bottom && state.y + std::int64_t{state.height} > top;
+        if (overlaps) return monitor;
+    }
+    return nullptr;
+}
+
+void apply_geometry(const WindowState& state, GtkWindow* window, bool shown) {
+    if (!state.has_geometry()) return;
+    GdkMonitor* monitor = monitor_showing(state);
+    const int scale = monitor != nullptr ? gdk_monitor_get_scale_factor(monitor) : window_scale(window);
+    const int width = static_cast<int>(state.width / static_cast<unsigned>(scale));
+    const int height = static_cast<int>(state.height / static_cast<unsigned>(scale));
+    if (shown) {
+        gtk_window_resize(window, width, height);
+    } else {
+        gtk_window_set_default_size(window, width, height);
+    }
+    if (monitor != nullptr) gtk_window_move(window, state.x / scale, state.y / scale);
+}
+
+}  // namespace
+
+WindowObservation observe_window(GtkWindow* window) {
+    const int scale = window_scale(window);
+    WindowObservation now;
+    int width = 0, height = 0, x = 0, y = 0;
+    gtk_window_get_size(window, &width, &height);
+    gtk_window_get_position(window, &x, &y);
+    now.width = std::int64_t{width} * scale;
+    now.height = std::int64_t{height} * scale;
+    now.x = std::int64_t{x} * scale;
+    now.y = std::int64_t{y} * scale;
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
+    const GdkWindowState flags = native != nullptr ? gdk_window_get_state(native) : GdkWindowState{};
+    now.maximized = gtk_window_is_maximized(window);
+    now.minimized = (flags & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    now.fullscreen = (flags & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    now.visible = gtk_widget_get_visible(GTK_WIDGET(window));
+    now.decorated = gtk_window_get_decorated(window);
+    return now;
+}
+
+WindowStateKeeper::WindowStateKeeper(std::filesystem::path file)
+    : file_(std::move(file)), states_(read_window_state_file(file_)) {}
+
+void WindowStateKeeper::apply(std::string_view label, GtkWindow* window) const {
+    const auto found = states_.find(label);
+    if (found == states_.end()) return;
+    const WindowState& state = found->second;
+    apply_geometry(state, window, /*shown=*/false);
+    gtk_window_set_decorated(window, state.decorated);
+    if (state.maximized) gtk_window_maximize(window);
+    if (state.fullscreen) gtk_window_fullscreen(window);
+    // "visible" is only ever acted on by showing: the one window of the
+    // program is always shown, and hiding it would leave nothing to close.
+}
+
+void WindowStateKeeper::restore(std::string_view label, GtkWindow* window) {
+    states_ = read_window_state_file(file_);
+    const auto found = states_.find(label);
+    if (found == states_.end()) return;
+    const WindowState& state = found->second;
+    apply_geometry(state, window, /*shown=*/true);
+    gtk_window_set_decorated(window, state.decorated);
+    state.maximized ? gtk_window_maximize(window) : gtk_window_unmaximize(window);
+    state.fullscreen ? gtk_window_fullscreen(window) : gtk_window_unfullscreen(window);
+}
+
+void WindowStateKeeper::save(std::string_view label, GtkWindow* window) {
+    const auto found = states_.find(label);
+    const std::optional<WindowState> remembered =
+        found == states_.end() ? std::nullopt : std::optional<WindowState>(found->second);
+    states_.insert_or_assign(std::string(label), record_window_state(remembered, observe_window(window)));
+    (void)write_window_state_file(file_, states_);
+}
+
+}  // namespace vantorr::app
