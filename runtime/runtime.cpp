@@ -133,7 +133,7 @@ Result<std::shared_ptr<Runtime>> Runtime::start(const std::filesystem::path& dat
 }
 
 Runtime::Runtime(std::unique_ptr<State> state, InstanceLock instance_lock)
-    : state_(std::move(state)), instance_lock_(std::move(instance_lock)) {}
+    : instance_lock_(std::move(instance_lock)), state_(std::move(state)) {}
 
 Runtime::~Runtime() = default;
 

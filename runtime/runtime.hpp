@@ -85,9 +85,10 @@ private:
     template <class Body>
     auto locked(Body&& body) -> decltype(body(std::declval<State&>()));
 
+    // Declared first so that it is released last, after the database is closed.
+    InstanceLock instance_lock_;
     std::mutex mutex_;
     std::unique_ptr<State> state_;
-    InstanceLock instance_lock_;
 };
 
 }  // namespace vantorr
