@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kEdgeStyle =
     ".vantorr-edge {"
     "  background: none;"
-    "  box-shadow: inset 0 0 0 1px rgba(0, 0, 0, 0.55), inset 0 0 3px 1px rgba(0, 0, 0, 0.35);"
+    "  box-shadow: inset 0 0 0 1px rgba(0, 0, 0, 0.6), inset 0 0 0 2px rgba(255, 255, 255, 0.09);"
     "}";
 
 void install_edge_style() {

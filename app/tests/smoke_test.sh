@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The real desktop program under a virtual X server (run by CTest through
+# `xvfb-run -a`): the window, the save, the exit request, a restart and a
+# newer save. Usage: smoke_test.sh <path/to/vantorr> <artifact directory>
+#
+# What an X server without a window manager can show: the title, the
+# decoration hint (_MOTIF_WM_HINTS), the keep-above hint GTK puts into
+# _NET_WM_STATE before mapping, and the window's real size and position.
+# Nobody enforces the hints, and nothing can send WM_DELETE_WINDOW, so the exit
+# request is made with SIGTERM (the same path as closing the window).
+set -uo pipefail
+
+program=$1
+artifacts=$2
+[ -n "${DISPLAY:-}" ] || { echo "smoke_test.sh: needs an X display (run it with xvfb-run -a)"; exit 2; }
+
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+mkdir -p "$HOME"
+save=$XDG_DATA_HOME/dev.vantorr.desktop/world.sqlite
+state_file=$XDG_CONFIG_HOME/dev.vantorr.desktop/.window-state.json
+
+failures=0
+check() {  # check <description> <command...>
+  local description=$1
+  shift
+  if "$@"; then echo "ok - $description"; else echo "not ok - $description"; failures=$((failures + 1)); fi
+}
+equals() { [ "$1" = "$2" ] || { echo "    expected [$2], got [$1]"; return 1; }; }
+wait_until() {  # wait_until <seconds> <command...>
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.2
+  done
+}
+
+start() {
+  "$program" >"$work/stdout" 2>"$work/stderr" &
+  pid=$!
+}
+stop() {  # stop <signal>; sets status
+  kill "-$1" "$pid"
+  wait "$pid"
+  status=$?
+  pid=
+}
+window_id() { xdotool search --onlyvisible --name '^Vantorr$' 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(window_id)" ]; }
+geometry() {  # "<width>x<height>+<x>+<y>" of the window
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                          /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print w "x" h "+" x "+" y}'
+}
+saved_tick() { sqlite3 "file:$save?mode=ro" "select tick from world_snapshot" 2>/dev/null; }
+tick_is_above() { local tick; tick=$(saved_tick); [ -n "$tick" ] && [ "$tick" -gt "$1" ]; }
+state_value() { sqlite3 :memory: "select json_extract(readfile('$state_file'), '\$.main.$1')"; }
+state_keys() { sqlite3 :memory: "select group_concat(key, ',') from json_each(readfile('$state_file'), '\$.main')"; }
+
+# --- no display ----------------------------------------------------------------
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" >/dev/null 2>"$work/no-display"
+no_display_status=$?
+check "without a display the program stops with a non-zero status" test "$no_display_status" -ne 0
+check "and says it is unable to launch" grep -q "^Unable to launch Vantorr" "$work/no-display"
+
+# --- first run -------------------------------------------------------------------
+start
+check "the window appears" wait_until 15 has_window
+window=$(window_id)
+check "titled Vantorr" equals "$(xprop -id "$window" _NET_WM_NAME | cut -d'"' -f2)" "Vantorr"
+# flags = 2 (decorations field present), decorations = 0 (none)
+check "without decorations" equals "$(xprop -id "$window" _MOTIF_WM_HINTS | cut -d= -f2 | cut -d, -f1-3)" " 0x2, 0x0, 0x0"
+check "asking to stay above other windows" bash -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
+check "inner size 1100 x 330" equals "$(geometry "$window" | cut -d+ -f1)" "1100x330"
+check "the save appears" wait_until 15 test -f "$save"
+check "holding the starting world" wait_until 5 tick_is_above -1
+check "the clock advances and autosaves" wait_until 12 tick_is_above 0
+sleep 2
+import -window root "$artifacts/desktop-smoke.png"
+
+xdotool windowsize "$window" 900 300 windowmove "$window" 40 50
+# SIGTERM two seconds after an autosave, so only the exit save can hold that tick.
+autosaved=$(saved_tick)
+wait_until 8 tick_is_above "$autosaved"
+autosaved=$(saved_tick)
+sleep 2.3
+stop TERM
+exit_tick=$(saved_tick)
+check "the exit request ends the program normally" equals "$status" 0
+check "after saving the tick it reached (autosave $autosaved, exit $exit_tick)" \
+  bash -c "[ $exit_tick -gt $autosaved ] && [ $((exit_tick % 5)) -ne 0 ]"
+check "and writing the window state" test -f "$state_file"
+check "with the ten keys in order" equals "$(state_keys)" "width,height,x,y,prev_x,prev_y,maximized,visible,decorated,fullscreen"
+check "recording the new size and position" \
+  equals "$(state_value width)x$(state_value height)+$(state_value x)+$(state_value y)" "900x300+40+50"
+check "with no output in normal operation" test ! -s "$work/stderr"
+
+# --- restart ---------------------------------------------------------------------
+start
+check "the window comes back" wait_until 15 has_window
+window=$(window_id)
+check "at the remembered size and position" equals "$(geometry "$window")" "900x300+40+50"
+check "the world continues from the saved tick" wait_until 12 tick_is_above "$exit_tick"
+cp "$work/stderr" "$work/first-stderr"
+"$program" >/dev/null 2>"$work/second-stderr" &
+second=$!
+check "a second copy on the same save stops with a message" \
+  wait_until 15 grep -q "Vantorr is already running with this save." "$work/second-stderr"
+kill -TERM "$second" 2>/dev/null
+wait "$second"
+check "and a non-zero status" test $? -ne 0
+stop INT
+check "SIGINT is an exit request too" equals "$status" 0
+
+# --- a save from a newer version ------------------------------------------------
+sqlite3 "$save" "PRAGMA user_version = 2"
+before=$(md5sum <"$save")
+start
+check "a newer save stops the program with its text" \
+  wait_until 15 grep -qx "This save was created by a newer version of Vantorr." "$work/stderr"
+has_dialog() { [ -n "$(xdotool search --onlyvisible --name '^Vantorr$' 2>/dev/null)" ]; }
+check "and in a message box" wait_until 10 has_dialog
+sleep 0.5
+import -window root "$artifacts/desktop-start-failure.png"
+stop TERM
+check "with a non-zero status" test "$status" -ne 0
+check "leaving the file byte for byte as it was" equals "$(md5sum <"$save")" "$before"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
