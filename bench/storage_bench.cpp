@@ -45,7 +45,11 @@ Spread spread_of(std::vector<double> samples_ms) {
 }
 
 // A save file in a fresh directory on the temporary directory's disk,
-// removed afterwards; holds one save of the full-size world.
+// removed afterwards. It is set up the way the program starts: the file
+// already holds a save, then open, load (the loaded world stays alive, as in
+// the runtime) and the saves follow. A process that never loaded anything
+// measured up to twice as slow: the C library hands the save's big buffers
+// back to the system after each save and page-faults them in again.
 class BenchFile {
 public:
     BenchFile() {
@@ -53,10 +57,14 @@ public:
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         directory_ = pattern;
         path_ = (directory_ / "world.sqlite").string();
-        auto store = Store::open(path_);
-        if (!store) throw std::runtime_error(store.error());
-        store_.emplace(std::move(store).value());
-        if (!store_->save(world_)) throw std::runtime_error("first save failed");
+        {
+            auto first = open_store();
+            if (!first.save(fixtures::full_size_world())) throw std::runtime_error("first save failed");
+        }
+        store_.emplace(open_store());
+        auto loaded = store_->load();
+        if (!loaded) throw std::runtime_error(loaded.error());
+        world_ = std::move(loaded).value();
     }
     ~BenchFile() {
         store_.reset();
@@ -70,9 +78,15 @@ public:
     const std::filesystem::path& directory() const { return directory_; }
 
 private:
+    Store open_store() const {
+        auto store = Store::open(path_);
+        if (!store) throw std::runtime_error(store.error());
+        return std::move(store).value();
+    }
+
     std::filesystem::path directory_;
     std::string path_;
-    World world_ = fixtures::full_size_world();
+    World world_;
     std::optional<Store> store_;
 };
 
