@@ -1,0 +1,92 @@
+// vantorr-web: the game in an ordinary browser on this computer. The same
+// start-up step, clock, autosave and exit save as the desktop program, on the
+// same save by default; the save's instance lock keeps the two from running
+// on it at once.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "random_secret.hpp"
+#include "runtime.hpp"
+#include "session_key_file.hpp"
+#include "shutdown_signals.hpp"
+#include "web_options.hpp"
+#include "web_server.hpp"
+
+namespace {
+
+using namespace vantorr;
+using namespace vantorr::web;
+
+Result<ServerSecrets> secrets_for(const std::filesystem::path& data_directory) {
+    auto session_secret = load_or_create_session_key(data_directory);
+    if (!session_secret) return fail(session_secret.error());
+    auto launch_token = random_secret();
+    if (!launch_token) return fail(launch_token.error());
+    return ServerSecrets{std::move(launch_token).value(), std::move(session_secret).value()};
+}
+
+// Runs until a shutdown signal, then stops serving and makes the exit save.
+// A failure before serving is the start-up's text; after, the exit save's.
+Status serve_until_signal(const WebOptions& options) {
+    auto data_directory = options.data_directory ? Result<std::filesystem::path>(*options.data_directory)
+                                                 : default_data_directory();
+    if (!data_directory) return fail(data_directory.error());
+    auto runtime = Runtime::start(data_directory.value());
+    if (!runtime) return fail(runtime.error());
+    // The secrets come after the lock is held: a second server on this save
+    // stops at the lock and never touches the key file.
+    auto secrets = secrets_for(data_directory.value());
+    if (!secrets) return fail(secrets.error());
+    auto shared = runtime.value();
+    auto server = WebServer::bind(options.port, std::move(secrets).value(),
+                                  [shared](std::string_view name, const nlohmann::json& arguments) {
+                                      return shared->command(name, arguments);
+                                  });
+    if (!server) return fail(server.error());
+    if (auto clock = shared->start_clock(steady_time_source()); !clock) return fail(clock.error());
+    server.value()->start();
+
+    // The one line of normal output. The token appears nowhere else.
+    std::printf("Vantorr is running: open %s in your browser (Ctrl+C saves and stops).\n",
+                server.value()->sign_in_address().c_str());
+    std::fflush(stdout);
+
+    wait_for_shutdown_signal();
+    // No request may change the world after the exit save.
+    server.value()->stop();
+    return shared->exit_save();
+}
+
+// Ends the process without running destructors: the detached clock thread
+// may be in a tick, and the save is already written.
+[[noreturn]] void end_process(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    auto options = parse_web_options(arguments);
+    if (!options) {
+        std::fprintf(stderr, "%s (try vantorr-web --help)\n", options.error().c_str());
+        return 2;
+    }
+    if (options.value().show_help) {
+        std::fputs(std::string(kUsage).c_str(), stdout);
+        return 0;
+    }
+    if (auto prepared = prepare_shutdown_signals(); !prepared) {
+        std::fprintf(stderr, "%s\n", prepared.error().c_str());
+        return 1;
+    }
+    if (auto served = serve_until_signal(options.value()); !served) {
+        std::fprintf(stderr, "%s\n", served.error().c_str());
+        end_process(1);
+    }
+    end_process(0);
+}

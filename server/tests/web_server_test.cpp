@@ -1,0 +1,220 @@
+// Real HTTP requests against a server bound to a loopback port, with a real
+// runtime on a scratch save. The clock is not started, so the world changes
+// only through the requests, and "nothing changed" is an exact comparison.
+
+#include "web_server.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "assets.hpp"
+#include "raw_http.hpp"
+#include "request_policy.hpp"
+#include "runtime.hpp"
+#include "scratch_directory.hpp"
+
+namespace vantorr::web {
+namespace {
+
+const std::string kToken(64, '7');
+const std::string kSecret(64, 'e');
+constexpr const char* kPause = R"({"type":"pause"})";
+
+class WebServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto started = Runtime::start(directory_.path());
+        ASSERT_TRUE(started) << started.error();
+        runtime_ = started.value();
+        auto bound = WebServer::bind(0, ServerSecrets{kToken, kSecret},
+                                     [runtime = runtime_](std::string_view name, const nlohmann::json& arguments) {
+                                         return runtime->command(name, arguments);
+                                     });
+        ASSERT_TRUE(bound) << bound.error();
+        server_ = std::move(bound).value();
+        server_->start();
+    }
+
+    std::uint16_t port() const { return server_->port(); }
+    std::string host() const { return "127.0.0.1:" + std::to_string(port()); }
+    std::string cookie() const { return session_cookie_name(port()) + "=" + kSecret; }
+
+    // The headers the console page's own requests carry.
+    httplib::Headers page_headers() const {
+        return {{"Host", host()}, {"Origin", "http://" + host()}, {"Cookie", cookie()}};
+    }
+
+    httplib::Result post(const std::string& path, const std::string& body, const httplib::Headers& headers,
+                         const char* content_type = "application/json") {
+        httplib::Client client("127.0.0.1", port());
+        return client.Post(path, headers, body, content_type);
+    }
+
+    httplib::Result get(const std::string& path, const httplib::Headers& headers) {
+        httplib::Client client("127.0.0.1", port());
+        return client.Get(path, headers);
+    }
+
+    std::string world_json() { return runtime_->command("get_world", nlohmann::json::object()).value(); }
+
+    test_support::ScratchDirectory directory_;
+    std::shared_ptr<Runtime> runtime_;
+    std::unique_ptr<WebServer> server_;
+};
+
+void expect_error_body(const httplib::Result& answer, int status, const std::string& why) {
+    ASSERT_TRUE(answer) << why;
+    EXPECT_EQ(answer->status, status) << why;
+    EXPECT_EQ(answer->get_header_value("Content-Type"), "application/json; charset=utf-8") << why;
+    const auto body = nlohmann::json::parse(answer->body, nullptr, false);
+    ASSERT_TRUE(body.is_object() && body.contains("error") && body["error"].is_string()) << why << ": " << answer->body;
+    EXPECT_FALSE(body["error"].get<std::string>().empty()) << why;
+}
+
+TEST_F(WebServerTest, TheTokenIsExchangedForACookieOnACleanAddress) {
+    const auto signed_in = get("/?token=" + kToken, {{"Host", host()}});
+    ASSERT_TRUE(signed_in);
+    EXPECT_EQ(signed_in->status, 303);
+    EXPECT_EQ(signed_in->get_header_value("Location"), "/");
+    EXPECT_EQ(signed_in->get_header_value("Set-Cookie"),
+              session_cookie_name(port()) + "=" + kSecret + "; Path=/; HttpOnly; SameSite=Strict");
+
+    const auto wrong = get("/?token=" + std::string(64, '8'), {{"Host", host()}});
+    expect_error_body(wrong, 403, "a wrong token");
+    EXPECT_FALSE(wrong->has_header("Set-Cookie"));
+
+    // A path of its own in the link cannot steer the redirect elsewhere.
+    const auto steered = get("//attacker.example/?token=" + kToken, {{"Host", host()}});
+    ASSERT_TRUE(steered);
+    EXPECT_EQ(steered->get_header_value("Location"), "/");
+}
+
+TEST_F(WebServerTest, ThePageComesWithItsPolicyAndSafeHeaders) {
+    for (const auto* path : {"/", "/index.html", "/rack/WEB-01"}) {
+        const auto page = get(path, {{"Host", host()}});
+        ASSERT_TRUE(page) << path;
+        EXPECT_EQ(page->status, 200) << path;
+        EXPECT_EQ(page->body, find_asset("/index.html").body) << path;
+        EXPECT_EQ(page->get_header_value("Content-Security-Policy"), browser_content_security_policy()) << path;
+        EXPECT_EQ(page->get_header_value("X-Content-Type-Options"), "nosniff") << path;
+        EXPECT_EQ(page->get_header_value("Referrer-Policy"), "no-referrer") << path;
+        EXPECT_EQ(page->get_header_value("X-Frame-Options"), "DENY") << path;
+    }
+    for (const auto& path : asset_paths()) {
+        const auto asset = get(path, {{"Host", host()}});
+        ASSERT_TRUE(asset) << path;
+        EXPECT_EQ(asset->body, find_asset(path).body) << path;
+        EXPECT_EQ(asset->get_header_value("Content-Type"), find_asset(path).content_type) << path;
+    }
+}
+
+TEST_F(WebServerTest, TheEndpointsAnswerThePagesRequests) {
+    const auto state = get("/api/state", {{"Host", host()}, {"Cookie", cookie()}});
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->status, 200);
+    EXPECT_EQ(state->get_header_value("Cache-Control"), "no-store");
+    EXPECT_EQ(state->body, world_json());
+
+    const auto paused = post("/api/action", kPause, page_headers());
+    ASSERT_TRUE(paused);
+    EXPECT_EQ(paused->status, 200);
+    EXPECT_TRUE(nlohmann::json::parse(paused->body)["paused"].get<bool>());
+    EXPECT_EQ(paused->body, world_json());
+
+    const auto refused = post("/api/action", R"({"type":"deploy","host":"WEB-01"})", page_headers());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 422);
+    EXPECT_EQ(refused->body, R"({"error":"Service already deployed"})");
+
+    const auto found = post("/api/search", R"("host = WEB-01")", page_headers());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->status, 200);
+    EXPECT_TRUE(nlohmann::json::parse(found->body).is_array());
+
+    const auto bad_query = post("/api/search", R"("colour = red")", page_headers());
+    expect_error_body(bad_query, 422, "an unknown query field");
+}
+
+TEST_F(WebServerTest, RefusedRequestsChangeNothing) {
+    const std::string before = world_json();
+    auto without = [&](const char* name) {
+        auto headers = page_headers();
+        headers.erase(name);
+        return headers;
+    };
+    auto replacing = [&](const char* name, const std::string& value) {
+        auto headers = without(name);
+        headers.emplace(name, value);
+        return headers;
+    };
+    struct Case {
+        const char* why;
+        std::string path;
+        std::string body;
+        httplib::Headers headers;
+        const char* content_type;
+        int status;
+    };
+    const std::string oversized = std::string(R"({"type":"pause"})") + std::string(kMaxRequestBodyBytes, ' ');
+    const Case cases[] = {
+        {"a foreign Host", "/api/action", kPause, replacing("Host", "attacker.example:" + std::to_string(port())),
+         "application/json", 403},
+        {"a foreign Origin", "/api/action", kPause, replacing("Origin", "http://attacker.example"), "application/json",
+         403},
+        {"no cookie", "/api/action", kPause, without("Cookie"), "application/json", 401},
+        {"a wrong cookie", "/api/action", kPause, replacing("Cookie", session_cookie_name(port()) + "=" + kToken),
+         "application/json", 401},
+        {"the token without the cookie", "/api/action?token=" + kToken, kPause, without("Cookie"), "application/json",
+         401},
+        {"a form post", "/api/action", kPause, page_headers(), "text/plain", 415},
+        {"malformed JSON", "/api/action", R"({"type":"pause")", page_headers(), "application/json", 400},
+        {"an action of no known type", "/api/action", R"({"type":"reboot"})", page_headers(), "application/json", 422},
+        {"an oversized body", "/api/action", oversized, page_headers(), "application/json", 413},
+    };
+    for (const auto& c : cases) {
+        expect_error_body(post(c.path, c.body, c.headers, c.content_type), c.status, c.why);
+        EXPECT_EQ(world_json(), before) << c.why;
+    }
+}
+
+TEST_F(WebServerTest, BodiesOfUnknownSizeAreRefusedUnread) {
+    const std::string head = "POST /api/action HTTP/1.1\r\nHost: " + host() + "\r\nCookie: " + cookie() +
+                             "\r\nContent-Type: application/json\r\n";
+    const std::string chunked = test_support::raw_exchange(
+        port(), head + "Transfer-Encoding: chunked\r\n\r\n10\r\n{\"type\":\"pause\"}\r\n0\r\n\r\n");
+    EXPECT_TRUE(chunked.starts_with("HTTP/1.1 411 ")) << chunked;
+    EXPECT_NE(chunked.find("Connection: close"), std::string::npos) << chunked;
+
+    const std::string declared_huge =
+        test_support::raw_exchange(port(), head + "Content-Length: 10000000000\r\n\r\n{\"type\":\"pause\"}");
+    EXPECT_TRUE(declared_huge.starts_with("HTTP/1.1 413 ")) << declared_huge;
+
+    const std::string put = test_support::raw_exchange(port(), "PUT /api/action HTTP/1.1\r\nHost: " + host() +
+                                                                   "\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_TRUE(put.starts_with("HTTP/1.1 405 ")) << put;
+    EXPECT_NE(put.find(R"({"error":"Method not allowed."})"), std::string::npos) << put;
+
+    EXPECT_FALSE(nlohmann::json::parse(world_json())["paused"].get<bool>());
+}
+
+TEST_F(WebServerTest, AnswersOnTheIpv6LoopbackToo) {
+    httplib::Client client("::1", port());
+    const auto state = client.Get("/api/state", {{"Host", "[::1]:" + std::to_string(port())}, {"Cookie", cookie()}});
+    if (!state) GTEST_SKIP() << "no IPv6 loopback on this computer";
+    EXPECT_EQ(state->status, 200);
+}
+
+TEST(WebServerBind, ATakenPortIsAClearFailure) {
+    auto no_commands = [](std::string_view, const nlohmann::json&) -> Result<std::string> { return fail("unused"); };
+    auto first = WebServer::bind(0, ServerSecrets{kToken, kSecret}, no_commands);
+    ASSERT_TRUE(first) << first.error();
+    const auto port = first.value()->port();
+    auto second = WebServer::bind(port, ServerSecrets{kToken, kSecret}, no_commands);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), "Cannot listen on 127.0.0.1:" + std::to_string(port) + ": Address already in use");
+}
+
+}  // namespace
+}  // namespace vantorr::web
