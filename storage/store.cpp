@@ -1,6 +1,7 @@
 #include "store.hpp"
 
 #include <chrono>
+#include <initializer_list>
 
 #include "json_read.hpp"
 #include "json_write.hpp"
@@ -110,8 +111,17 @@ Status write_snapshot(const Connection& connection, const World& world, const st
     return upsert.run();
 }
 
+// Binding touches nothing but the statement, so a row's parameters are all
+// bound and the first failure, in parameter order, is the one reported.
+Status first_failure(std::initializer_list<Status> bindings) {
+    for (const auto& status : bindings) {
+        if (!status) return status;
+    }
+    return {};
+}
+
 Status bind_event(Statement& insert, const SecurityEvent& event) {
-    const Status steps[] = {
+    return first_failure({
         insert.bind(1, event.id, "security_events.id"),
         insert.bind(2, event.tick, "security_events.tick"),
         insert.bind(3, label(event.event)),
@@ -119,11 +129,7 @@ Status bind_event(Statement& insert, const SecurityEvent& event) {
         insert.bind(5, event.source_ip),
         insert.bind(6, event.user),
         insert.bind(7, to_json(event)),
-    };
-    for (const auto& status : steps) {
-        if (!status) return status;
-    }
-    return {};
+    });
 }
 
 Status replace_events(Connection& connection, const std::deque<SecurityEvent>& events) {
@@ -142,15 +148,11 @@ Status replace_events(Connection& connection, const std::deque<SecurityEvent>& e
 }
 
 Status bind_report(Statement& insert, const IncidentReport& report) {
-    const Status steps[] = {
+    return first_failure({
         insert.bind(1, report.id, "incident_reports.id"),
         insert.bind(2, report.closed_tick, "incident_reports.closed_tick"),
         insert.bind(3, to_json(report)),
-    };
-    for (const auto& status : steps) {
-        if (!status) return status;
-    }
-    return {};
+    });
 }
 
 Status replace_reports(Connection& connection, const std::vector<IncidentReport>& reports) {
