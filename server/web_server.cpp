@@ -129,6 +129,10 @@ void configure(httplib::Server& server, const WebServer::Listeners& listeners) {
         int yes = 1;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // The library writes an answer's head and body separately; with Nagle's
+    // algorithm the body of a small answer waits for the client's delayed
+    // acknowledgement, some 40 ms on Linux.
+    server.set_tcp_nodelay(true);
     server.set_payload_max_length(kMaxRequestBodyBytes);
     server.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
 

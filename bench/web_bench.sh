@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Figures of vantorr-web with the full-size world (every list at its bound):
+#   state latency   GET /api/state from a loopback keep-alive client,
+#                   1,000 requests: median and p99          budget 15 ms / 100 ms
+#                   (the p99 meets the clock's autosave, which holds the
+#                   runtime lock while it writes the full-size save)
+#   idle CPU        the server process over 30 s with the console open in
+#                   headless Chromium, polling as usual     budget 3 % of one core
+# Uses build/server/vantorr-web, vantorr_web_bench_seed and
+# vantorr_web_bench_latency, and e2e/ (npm ci there) with /usr/bin/chromium.
+# Usage: bench/web_bench.sh [build directory]   (default: build)
+# Exits non-zero when a figure is over its budget.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build}")
+
+server=$build/server/vantorr-web
+seed=$build/server/vantorr_web_bench_seed
+latency=$build/server/vantorr_web_bench_latency
+for binary in "$server" "$seed" "$latency"; do
+  [ -x "$binary" ] || { echo "web_bench.sh: $binary is missing; build first (scripts/build)" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+"$seed" "$work/save"
+"$server" --port 0 --data-dir "$work/save" >"$work/stdout" 2>"$work/stderr" &
+pid=$!
+address=
+for _ in $(seq 100); do
+  address=$(grep -o 'http://127\.0\.0\.1:[0-9]*/?token=[0-9a-f]*' "$work/stdout" || true)
+  [ -n "$address" ] && break
+  kill -0 "$pid" 2>/dev/null || { echo "web_bench.sh: vantorr-web ended: $(cat "$work/stderr")" >&2; exit 1; }
+  sleep 0.1
+done
+[ -n "$address" ] || { echo "web_bench.sh: vantorr-web printed no address" >&2; exit 1; }
+
+figures=$("$latency" "$address" 1000)
+echo "state latency: $figures"
+idle=$(node bench/web_idle_cpu.mjs "$address" "$pid" 30)
+echo "idle CPU:      $idle"
+
+kill -TERM "$pid"
+wait "$pid" || true
+pid=
+
+field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
+over=0
+check() {  # check <name> <value> <budget>
+  if awk -v value="$2" -v budget="$3" 'BEGIN { exit !(value > budget) }'; then
+    echo "web_bench.sh: $1 $2 is over its budget of $3" >&2
+    over=1
+  fi
+}
+check "median_ms" "$(field median_ms "$figures")" 15
+check "p99_ms" "$(field p99_ms "$figures")" 100
+check "cpu_percent" "$(field cpu_percent "$idle")" 3
+exit $over
