@@ -51,8 +51,13 @@ CREATE TABLE IF NOT EXISTS incident_reports (
     id INTEGER PRIMARY KEY,
     closed_tick INTEGER NOT NULL,
     report_json TEXT NOT NULL CHECK (json_valid(report_json))
-);
-PRAGMA user_version = 1;)sql";
+);)sql";
+
+// Marks the file as this program's. Setting it rewrites the database header
+// even when the value does not change, so it runs only when the value differs:
+// a start-up that then fails to read the save must leave the file
+// byte-for-byte as it found it.
+constexpr sqlite::Sql kMarkSchemaVersion = "PRAGMA user_version = 1;";
 
 Result<u32> read_user_version(const Connection& connection) {
     auto statement = Statement::prepare(connection, "PRAGMA user_version");
@@ -184,6 +189,9 @@ Result<Store> Store::open(const std::string& path) {
 
     if (auto status = connection.execute(kJournalMode); !status) return fail(status.error());
     if (auto status = connection.execute(kSchema); !status) return fail(status.error());
+    if (version.value() != kSchemaVersion) {
+        if (auto status = connection.execute(kMarkSchemaVersion); !status) return fail(status.error());
+    }
     return Store(std::move(connection));
 }
 

@@ -84,14 +84,4 @@ inline std::string file_bytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The file's bytes with the header's change counters blanked. Opening a save
-// re-applies the schema, which bumps the counters (offsets 24 and 92) and
-// nothing else; every byte of the player's data must stay as it was.
-inline std::string without_change_counters(std::string bytes) {
-    if (bytes.size() >= 100) {
-        for (std::size_t offset : {24, 25, 26, 27, 92, 93, 94, 95}) bytes[offset] = 0;
-    }
-    return bytes;
-}
-
 }  // namespace vantorr::testing

@@ -51,15 +51,13 @@ TEST(Startup, NeverOverwritesASaveItCannotRead) {
         const char* why;
         const char* damage;
         std::string expected_prefix;
-        bool opened;  // the store got as far as re-applying its schema
     };
     const Case cases[] = {
-        {"made by a newer version", "PRAGMA user_version = 2", "This save was created by a newer version of Vantorr.",
-         false},
+        {"made by a newer version", "PRAGMA user_version = 2", "This save was created by a newer version of Vantorr."},
         {"world JSON missing its fields", "UPDATE world_snapshot SET state_json = '{\"format_version\":1}'",
-         "Save could not be read: ", true},
+         "Save could not be read: "},
         {"newer row format", "UPDATE world_snapshot SET format_version = 2",
-         "Unsupported save format; existing save was not modified.", true},
+         "Unsupported save format; existing save was not modified."},
     };
     for (const auto& c : cases) {
         TempDirectory temp;
@@ -72,12 +70,7 @@ TEST(Startup, NeverOverwritesASaveItCannotRead) {
         ASSERT_FALSE(runtime) << c.why;
         EXPECT_EQ(runtime.error().rfind(c.expected_prefix, 0), 0u) << c.why << ": " << runtime.error();
         const auto after = file_bytes(path);
-        if (c.opened) {
-            EXPECT_TRUE(testing::without_change_counters(after) == testing::without_change_counters(before))
-                << c.why << ": the save's content changed";
-        } else {
-            EXPECT_TRUE(after == before) << c.why << ": the file changed";
-        }
+        EXPECT_TRUE(after == before) << c.why << ": the file changed";
         EXPECT_FALSE(std::filesystem::exists(temp.path() / "world.sqlite-wal")) << c.why;
     }
 }

@@ -68,9 +68,8 @@ TEST(StoreLoad, FieldsAddedAfterAnOlderSaveTakeTheirDefaults) {
 }
 
 // Start-up on an unreadable save: open, a failed load, and the process ends.
-// The load itself writes nothing at all; across the whole sequence only the
-// header's change counters move (open re-applies the schema), so the player's
-// save survives byte for byte for a fix.
+// Nothing in that sequence writes, so the player's save survives byte for
+// byte for a fix.
 // A `text` ending in '*' is matched as a prefix: the rest is the JSON
 // library's own wording.
 void expect_failed_load_leaves_file(const std::string& path, const std::string& text, const char* why) {
@@ -89,8 +88,7 @@ void expect_failed_load_leaves_file(const std::string& path, const std::string& 
         }
         EXPECT_EQ(database_bytes(path), before_load) << why << ": load wrote to the file";
     }
-    EXPECT_EQ(testing::without_change_counters(database_bytes(path)), testing::without_change_counters(before_open))
-        << why;
+    EXPECT_EQ(database_bytes(path), before_open) << why;
 }
 
 // Every way a present save can be unreadable, each with its exact text.

@@ -35,13 +35,6 @@ std::optional<std::string> read_bytes(const std::filesystem::path& path) {
 
 DatabaseBytes database_bytes(const std::string& path) { return {read_bytes(path), read_bytes(path + "-wal")}; }
 
-DatabaseBytes without_change_counters(DatabaseBytes bytes) {
-    if (bytes.main && bytes.main->size() >= 100) {
-        for (std::size_t offset : {24, 25, 26, 27, 92, 93, 94, 95}) (*bytes.main)[offset] = 0;
-    }
-    return bytes;
-}
-
 std::ostream& operator<<(std::ostream& out, const DatabaseBytes& bytes) {
     const auto size = [](const std::optional<std::string>& content) {
         return content ? std::to_string(content->size()) + " bytes" : std::string("absent");

@@ -44,11 +44,6 @@ struct DatabaseBytes {
 };
 DatabaseBytes database_bytes(const std::string& path);
 
-// The bytes with the header's two change counters (file change counter at
-// offset 24, version-valid-for at 92) zeroed. Every open re-applies the schema
-// script, whose "PRAGMA user_version = 1;" bumps both counters even when the
-// value does not change; all other bytes must stay as they were.
-DatabaseBytes without_change_counters(DatabaseBytes bytes);
 
 // Short form for assertion failures: sizes, never the megabytes themselves.
 std::ostream& operator<<(std::ostream& out, const DatabaseBytes& bytes);
