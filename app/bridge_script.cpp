@@ -3,43 +3,36 @@
 namespace vantorr::app {
 
 std::string_view bridge_script() {
-    // Messages are JSON texts, so the page's arguments reach the program as
-    // plain data however they were built. Replies arrive as JSON texts too and
-    // are parsed here, never evaluated.
+    // Each call is one JSON text posted to the "vantorr" message handler;
+    // WebKit settles the returned promise with the program's reply: a JSON
+    // text, parsed here and never evaluated, or the failure text.
     static constexpr std::string_view kScript = R"js((() => {
   'use strict';
   if (window.vantorr) return;
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vantorr;
-  const pending = new Map();
-  let nextId = 1;
+
+  function failureText(reason) {
+    if (typeof reason === 'string') return reason;
+    return String(reason && reason.message !== undefined ? reason.message : reason);
+  }
 
   function invoke(command, args) {
+    if (!channel) return Promise.reject('The Vantorr shell is not reachable');
+    let message;
+    try {
+      message = JSON.stringify({ command: String(command), args: args === undefined ? null : args });
+    } catch (error) {
+      return Promise.reject('Command arguments cannot be sent: ' + failureText(error));
+    }
     return new Promise((resolve, reject) => {
-      if (!channel) { reject('The Vantorr shell is not reachable'); return; }
-      const id = nextId++;
-      let message;
-      try {
-        message = JSON.stringify({ id, command, args: args === undefined ? null : args });
-      } catch (error) {
-        reject('Command arguments cannot be sent: ' + String(error && error.message || error));
-        return;
-      }
-      pending.set(id, { resolve, reject });
-      channel.postMessage(message);
+      channel.postMessage(message).then((text) => {
+        let value;
+        try { value = JSON.parse(text); } catch (error) { reject('The shell sent a reply that is not JSON'); return; }
+        resolve(value);
+      }, (reason) => reject(failureText(reason)));
     });
   }
 
-  function settle(id, ok, text) {
-    const call = pending.get(id);
-    if (!call) return;
-    pending.delete(id);
-    if (!ok) { call.reject(text); return; }
-    let value;
-    try { value = JSON.parse(text); } catch (error) { call.reject('The shell sent a reply that is not JSON'); return; }
-    call.resolve(value);
-  }
-
-  Object.defineProperty(window, '__vantorrSettle', { value: settle });
   Object.defineProperty(window, 'vantorr', { value: Object.freeze({ invoke }), enumerable: true });
 
   // A press on a drag region moves the window; buttons, links and fields

@@ -6,9 +6,9 @@
 
 namespace vantorr::app {
 
-// Defines `window.vantorr` = { invoke(command, args) -> Promise } and the
-// resolver the shell's replies call. The promise resolves with the reply's
-// JSON value, or rejects with the plain failure text. Also makes elements
+// Defines `window.vantorr` = { invoke(command, args) -> Promise }, carried
+// by the "vantorr" message handler (bridge_message.hpp). The promise resolves
+// with the reply's JSON value, or rejects with the plain failure text. Also makes elements
 // marked `data-vantorr-drag-region` move the window when dragged (the
 // controls inside them keep their clicks) and toggle maximise on a double
 // click.

@@ -1,8 +1,7 @@
 #pragma once
-// The command channel between the page and the program: receives the page's
-// messages on the "vantorr" script message handler, runs each through the
-// handler on the GTK main loop, and answers every message that carries an id
-// exactly once, success or failure.
+// The command channel between the page and the program: the "vantorr" script
+// message handler (bridge_message.hpp). Every message is answered once, on
+// the GTK main loop, with the handler's JSON or its failure text.
 
 #include <webkit2/webkit2.h>
 
@@ -17,7 +16,8 @@ namespace vantorr::app {
 // A command's reply: JSON text, or one line of failure text.
 using CommandHandler = std::function<Result<std::string>(const Invocation&)>;
 
-// Connects `view`'s message handler to `handler` for the life of the view.
-void connect_command_bridge(WebKitWebView* view, CommandHandler handler);
+// Registers the "vantorr" message handler on `manager`, answering with
+// `handler` for as long as the manager lives.
+void register_command_bridge(WebKitUserContentManager* manager, CommandHandler handler);
 
 }  // namespace vantorr::app

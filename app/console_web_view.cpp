@@ -115,8 +115,9 @@ WebKitWebContext* create_context(const WebViewStorage& storage) {
     return context;
 }
 
-WebKitUserContentManager* create_content_manager(std::string_view extra_script) {
+WebKitUserContentManager* create_content_manager(std::string_view extra_script, CommandHandler commands) {
     WebKitUserContentManager* manager = webkit_user_content_manager_new();
+    register_command_bridge(manager, std::move(commands));
     const auto add_script = [manager](std::string_view source) {
         const std::string text(source);
         WebKitUserScript* script = webkit_user_script_new(
@@ -132,9 +133,10 @@ WebKitUserContentManager* create_content_manager(std::string_view extra_script) 
 
 }  // namespace
 
-WebKitWebView* create_console_web_view(const WebViewStorage& storage, std::string_view extra_script) {
+WebKitWebView* create_console_web_view(const WebViewStorage& storage, std::string_view extra_script,
+                                       CommandHandler commands) {
     WebKitWebContext* context = create_context(storage);
-    WebKitUserContentManager* content = create_content_manager(extra_script);
+    WebKitUserContentManager* content = create_content_manager(extra_script, std::move(commands));
     WebKitSettings* settings = webkit_settings_new();
     configure_settings(settings);
     // The view is what keeps these alive from here on.

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "command_bridge.hpp"
+
 namespace vantorr::app {
 
 struct WebViewStorage {
@@ -16,9 +18,10 @@ struct WebViewStorage {
 };
 
 // A new web view with the bridge script and `extra_script` (may be empty)
-// injected at document start. Not yet loading anything; the command channel
-// is connected separately (command_bridge.hpp).
-WebKitWebView* create_console_web_view(const WebViewStorage& storage, std::string_view extra_script);
+// injected at document start and its commands answered by `commands`. Not yet
+// loading anything.
+WebKitWebView* create_console_web_view(const WebViewStorage& storage, std::string_view extra_script,
+                                       CommandHandler commands);
 
 // Loads the console page.
 void load_console(WebKitWebView* view);

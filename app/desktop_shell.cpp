@@ -80,8 +80,8 @@ private:
 
         const fs::path data = per_user_directory(g_get_user_data_dir());
         view_ = create_console_web_view({data / "webview", per_user_directory(g_get_user_cache_dir())},
-                                        hooks_.extra_script);
-        connect_command_bridge(view_, [this](const Invocation& call) { return handle(call); });
+                                        hooks_.extra_script,
+                                        [this](const Invocation& call) { return handle(call); });
         pointer_.attach(GTK_WIDGET(view_));
         shell_window_ = ShellWindow{window_, &pointer_, state_keeper_.get(), true};
 

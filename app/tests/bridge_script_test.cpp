@@ -1,5 +1,6 @@
-// Runs the injected bridge script in a real JavaScript engine with a stand-in
-// for WebKit's message handler, and feeds it the replies the program builds.
+// Runs the injected bridge script in a real JavaScript engine, with a
+// stand-in for WebKit's message handler that records the messages and
+// settles them as WebKit does with the program's replies.
 
 #include <gtest/gtest.h>
 #include <jsc/jsc.h>
@@ -7,7 +8,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "bridge_message.hpp"
 #include "bridge_script.hpp"
 
 namespace vantorr::app {
@@ -19,9 +19,14 @@ class BridgeScript : public ::testing::Test {
 protected:
     void SetUp() override {
         context_ = jsc_context_new();
-        run("var window = globalThis; var posted = []; var outcomes = [];"
-            "window.webkit = { messageHandlers: { vantorr: { postMessage: (m) => posted.push(m) } } };"
-            "window.addEventListener = () => {};");
+        run(R"js(
+            var window = globalThis; var posted = []; var replies = []; var outcomes = [];
+            window.addEventListener = () => {};
+            window.webkit = { messageHandlers: { vantorr: { postMessage: (message) => new Promise((resolve, reject) => {
+              posted.push(message);
+              replies.push({ resolve, reject });
+            }) } } };
+        )js");
         run(std::string(bridge_script()));
     }
     void TearDown() override { g_object_unref(context_); }
@@ -46,15 +51,23 @@ protected:
         run("window.vantorr.invoke(" + json(command).dump() + ", " + args_expression +
             ").then((v) => outcomes.push(['ok', v]), (e) => outcomes.push(['failed', e]));");
     }
+    // What WebKit does with webkit_script_message_reply_return_value (a
+    // string) and ..._return_error_message (an Error carrying the text).
+    void reply(int index, const std::string& json_text) {
+        run("replies[" + std::to_string(index) + "].resolve(" + json(json_text).dump() + ");");
+    }
+    void refuse(int index, const std::string& text) {
+        run("replies[" + std::to_string(index) + "].reject(new Error(" + json(text).dump() + "));");
+    }
 
     JSCContext* context_ = nullptr;
 };
 
-TEST_F(BridgeScript, PostsOneJsonMessagePerCallWithIncreasingIds) {
+TEST_F(BridgeScript, PostsOneJsonMessagePerCall) {
     invoke("search_logs", "{ query: 'host = WEB-01' }");
     invoke("get_world", "undefined");
-    EXPECT_EQ(posted(), json::parse(R"([{"id":1,"command":"search_logs","args":{"query":"host = WEB-01"}},
-                                        {"id":2,"command":"get_world","args":null}])"));
+    EXPECT_EQ(posted(), json::parse(R"([{"command":"search_logs","args":{"query":"host = WEB-01"}},
+                                        {"command":"get_world","args":null}])"));
     EXPECT_EQ(outcomes(), json::array());
 }
 
@@ -63,25 +76,23 @@ TEST_F(BridgeScript, ResolvesWithTheReplyDataHostileTextIncluded) {
                         {"message", "</script><script>alert(1)</script> \u2028\u2029 \"quoted\" \\ back"},
                         {"code", "\"); outcomes.push('injected'); (\""}};
     invoke("get_world", "undefined");
-    run(reply_script({1, true, world.dump()}));
+    reply(0, world.dump());
     EXPECT_EQ(outcomes(), json::array({json::array({"ok", world})}));
 }
 
 TEST_F(BridgeScript, RejectsWithThePlainFailureText) {
     invoke("act", "{ action: { type: 'isolate', host: 'NOPE' } }");
-    run(reply_script({1, false, "Unknown host"}));
     invoke("get_world", "undefined");
-    run(reply_script({2, true, "not json"}));
+    invoke("get_world", "undefined");
+    invoke("get_world", "undefined");
+    refuse(0, "Unknown host");
+    reply(1, "not json");
+    run("replies[2].reject('plain text');");
+    run("replies[3].reject(undefined);");
     EXPECT_EQ(outcomes(), json::parse(R"([["failed","Unknown host"],
-                                          ["failed","The shell sent a reply that is not JSON"]])"));
-}
-
-TEST_F(BridgeScript, SettlesEachCallOnceAndIgnoresStrayReplies) {
-    invoke("get_world", "undefined");
-    run(reply_script({99, true, "1"}));
-    run(reply_script({1, true, "2"}));
-    run(reply_script({1, false, "late duplicate"}));
-    EXPECT_EQ(outcomes(), json::parse(R"([["ok",2]])"));
+                                          ["failed","The shell sent a reply that is not JSON"],
+                                          ["failed","plain text"],
+                                          ["failed","undefined"]])"));
 }
 
 TEST_F(BridgeScript, RefusesArgumentsThatAreNotData) {
@@ -93,9 +104,13 @@ TEST_F(BridgeScript, RefusesArgumentsThatAreNotData) {
     EXPECT_TRUE(result[0][1].get<std::string>().starts_with("Command arguments cannot be sent: "));
 }
 
-TEST_F(BridgeScript, CannotBeReplacedByThePage) {
-    run("try { window.vantorr = null; } catch (e) {} try { window.__vantorrSettle = null; } catch (e) {}");
-    EXPECT_EQ(run("typeof window.vantorr.invoke + ' ' + typeof window.__vantorrSettle"), "function function");
+TEST_F(BridgeScript, KeepsWorkingWhenThePageReplacesThings) {
+    run("try { window.vantorr = null; } catch (e) {}"
+        "try { window.vantorr.invoke = null; } catch (e) {}");
+    EXPECT_EQ(run("typeof window.vantorr.invoke"), "function");
+    invoke("get_world", "undefined");
+    reply(0, "{}");
+    EXPECT_EQ(outcomes(), json::parse(R"([["ok",{}]])"));
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// The command channel's message, as plain data.
+//
+// The page posts one JSON text per call to the "vantorr" script message
+// handler: {"command": <text>, "args": <object; may be absent or null>}.
+// WebKit hands each message to the program with its own reply slot, so every
+// call is answered exactly once: with the result's JSON text, which the page
+// parses with JSON.parse, or with the failure text. Nothing the program sends
+// back is ever run as code.
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "result.hpp"
+
+namespace vantorr::app {
+
+struct Invocation {
+    std::string command;
+    nlohmann::json args = nlohmann::json::object();
+};
+
+// The call a message names. Failures are the texts the page receives, e.g.
+// "Command arguments must be a JSON object".
+Result<Invocation> parse_bridge_message(std::string_view text);
+
+}  // namespace vantorr::app

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "bridge_message.hpp"
+
+namespace vantorr::app {
+namespace {
+
+using nlohmann::json;
+
+TEST(BridgeMessage, NamesTheCommandAndItsArguments) {
+    const struct {
+        const char* message;
+        const char* command;
+        json args;
+    } cases[] = {
+        {R"({"command":"get_world"})", "get_world", json::object()},
+        {R"({"command":"get_world","args":null})", "get_world", json::object()},
+        {R"({"command":"search_logs","args":{"query":"host = WEB-01"}})", "search_logs",
+         {{"query", "host = WEB-01"}}},
+        {R"({"command":"act","args":{"action":{"type":"pause"}},"id":4})", "act", {{"action", {{"type", "pause"}}}}},
+        {R"({"command":"</script>\u2028","args":{}})", "</script>\u2028", json::object()},
+    };
+    for (const auto& c : cases) {
+        const auto call = parse_bridge_message(c.message);
+        ASSERT_TRUE(call.ok()) << c.message << ": " << call.error();
+        EXPECT_EQ(call.value().command, c.command) << c.message;
+        EXPECT_EQ(call.value().args, c.args) << c.message;
+    }
+}
+
+TEST(BridgeMessage, RefusesWhatIsNotACall) {
+    const struct {
+        const char* message;
+        const char* failure;
+    } cases[] = {
+        {"", "Command message is not a JSON object"},
+        {"get_world", "Command message is not a JSON object"},
+        {R"({"command":"act")", "Command message is not a JSON object"},
+        {R"({"command":"act"} trailing)", "Command message is not a JSON object"},
+        {R"(["get_world"])", "Command message is not a JSON object"},
+        {"{\"command\":\"act\xff\"}", "Command message is not a JSON object"},
+        {R"({"args":{}})", "Command name must be a text"},
+        {R"({"command":5})", "Command name must be a text"},
+        {R"({"command":null})", "Command name must be a text"},
+        {R"({"command":"act","args":[1]})", "Command arguments must be a JSON object"},
+        {R"({"command":"act","args":"{\"action\":1}"})", "Command arguments must be a JSON object"},
+    };
+    for (const auto& c : cases) {
+        const auto call = parse_bridge_message(c.message);
+        ASSERT_FALSE(call.ok()) << c.message;
+        EXPECT_EQ(call.error(), c.failure) << c.message;
+    }
+}
+
+}  // namespace
+}  // namespace vantorr::app
