@@ -6,6 +6,7 @@
 
 #include "campaign.hpp"
 #include "catalog.hpp"
+#include "json_write.hpp"
 #include "reachability.hpp"
 #include "world.hpp"
 
@@ -42,6 +43,19 @@ constexpr u64 kPatchSeconds = 12;
 constexpr u64 kRestoreSeconds = 15;
 
 const std::string kLocalhost = "127.0.0.1";
+
+// At most 40 bytes of an unknown "type", cut on a character boundary and
+// written as a JSON string: the error must stay one short line, whatever
+// line breaks or megabytes the page sent.
+std::string quoted_excerpt(const std::string& text) {
+    constexpr std::size_t kMaxShown = 40;
+    std::size_t cut = std::min(text.size(), kMaxShown);
+    while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    std::string shown;
+    write_json_string(shown, std::string_view(text).substr(0, cut));
+    if (cut < text.size()) shown.insert(shown.size() - 1, "\xE2\x80\xA6");  // the ellipsis goes inside the quotes
+    return shown;
+}
 
 std::string type_list() {
     std::string list;
@@ -267,11 +281,7 @@ Result<Action> read_action(const nlohmann::json& json) {
         action.argument = value->get<std::string>();
         return action;
     }
-    // Echo at most 40 bytes of an unknown type, cut on a character boundary.
-    std::size_t cut = std::min<std::size_t>(name.size(), 40);
-    while (cut < name.size() && cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    const std::string shown = cut < name.size() ? name.substr(0, cut) + "\xE2\x80\xA6" : name;
-    return fail("unknown action type `" + shown + "`, expected one of " + type_list());
+    return fail("unknown action type " + quoted_excerpt(name) + ", expected one of " + type_list());
 }
 
 Status apply_action(World& world, const Action& action) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 namespace vantorr {
 namespace {
@@ -75,6 +77,88 @@ TEST(ScenarioRunner, LoadAppliesSaveRulesAndRefusesOtherFormats) {
     world["format_version"] = 2;
     EXPECT_EQ(ask(runner, nlohmann::json{{"cmd", "load"}, {"world", world}}.dump())["error"],
               "Unsupported world format");
+}
+
+TEST(ScenarioRunner, ActAnswersTheViewOfTheChangedWorld) {
+    ScenarioRunner runner;
+    const std::string answer = runner.answer(R"({"cmd":"act","action":{"type":"isolate","host":"WEB-01"}})");
+    const auto reply = nlohmann::ordered_json::parse(answer);
+    ASSERT_TRUE(reply.contains("ok")) << answer;
+    std::vector<std::string> keys;
+    for (const auto& item : reply["ok"].items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"tick", "cash", "net_per_min", "paused", "servers", "network", "user",
+                                              "events", "alerts", "reports", "catalog", "detection"}));
+    EXPECT_EQ(reply["ok"]["servers"][0]["isolated"], true);
+    EXPECT_EQ(reply["ok"]["net_per_min"], -2);
+    EXPECT_EQ(reply["ok"]["events"].back()["event"], "HOST_ISOLATED");
+    EXPECT_EQ(runner.answer(R"({"cmd":"view"})"), answer) << "the view now shows the same world";
+    EXPECT_EQ(ask(runner, R"({"cmd":"world"})")["ok"]["servers"][0]["isolated"], true);
+}
+
+// Refused and unreadable actions answer one exact error line, and the world
+// stays byte-identical.
+TEST(ScenarioRunner, RefusalsAnswerTheirExactTextAndKeepTheWorld) {
+    ScenarioRunner runner;
+    ASSERT_TRUE(ask(runner, R"({"cmd":"act","action":{"type":"segment"}})").contains("ok"));
+    const std::string before = runner.answer(R"({"cmd":"world"})");
+    struct Row {
+        const char* why;
+        const char* line;
+        const char* answer;
+    };
+    const Row rows[] = {
+        {"a refused action", R"({"cmd":"act","action":{"type":"segment"}})",
+         R"({"error":"Network already segmented"})"},
+        {"a strict address check", R"({"cmd":"act","action":{"type":"block_source","source_ip":"010.0.0.1"}})",
+         R"({"error":"Enter a valid source IPv4 address"})"},
+        {"money checks answer the price", R"({"cmd":"act","action":{"type":"buy","kind":"database"}})",
+         R"({"error":"Requires $150"})"},
+        {"an unreadable action", R"({"cmd":"act","action":{"kind":"web"}})",
+         R"({"error":"invalid action: missing field `type`"})"},
+        {"a mistyped field", R"({"cmd":"act","action":{"type":"isolate","host":7}})",
+         R"({"error":"invalid action: field `host` must be a string"})"},
+        {"an action that is not an object", R"({"cmd":"act","action":"pause"})",
+         R"({"error":"invalid action: an action must be a JSON object"})"},
+        {"a bad query", R"({"cmd":"search","query":"colour = red"})",
+         R"({"error":"Unknown field 'colour'. Use event, source_ip, host, or user."})"},
+        {"an attacker decision without a campaign",
+         R"({"cmd":"attack","player_id":"rival","campaign_id":1,"operation":"enumerate_public_service"})",
+         R"({"error":"Network or campaign unavailable"})"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(runner.answer(row.line), row.answer) << row.why;
+    }
+    EXPECT_EQ(runner.answer(R"({"cmd":"world"})"), before);
+}
+
+TEST(ScenarioRunner, SearchFindsTheEventsOfActions) {
+    ScenarioRunner runner;
+    ASSERT_TRUE(ask(runner, R"({"cmd":"act","action":{"type":"block_source","source_ip":"203.0.113.7"}})")
+                    .contains("ok"));
+    const auto found = ask(runner, R"({"cmd":"search","query":"event = source_blocked AND user = OPERATOR"})");
+    ASSERT_TRUE(found.contains("ok")) << found;
+    ASSERT_EQ(found["ok"].size(), 1u);
+    EXPECT_EQ(found["ok"][0]["source_ip"], "203.0.113.7");
+    EXPECT_EQ(found["ok"][0]["host"], "FIREWALL");
+}
+
+TEST(ScenarioRunner, AttackQueuesAPlayersOperationOnce) {
+    ScenarioRunner runner;
+    ASSERT_TRUE(ask(runner, R"({"cmd":"act","action":{"type":"practice","kind":"brute_force"}})").contains("ok"));
+    auto world = ask(runner, R"({"cmd":"world"})")["ok"];
+    world["campaign"]["controller"] = {{"kind", "player"}, {"player_id", "rival"}};
+    ASSERT_EQ(ask(runner, nlohmann::json{{"cmd", "load"}, {"world", world}}.dump())["ok"], true);
+
+    const std::string decision =
+        R"({"cmd":"attack","player_id":"rival","campaign_id":1,"operation":"enumerate_public_service"})";
+    EXPECT_EQ(runner.answer(decision), R"({"ok":true})");
+    EXPECT_EQ(ask(runner, R"({"cmd":"world"})")["ok"]["campaign"]["pending_operation"], "enumerate_public_service");
+    EXPECT_EQ(runner.answer(decision), R"({"error":"An operation is already queued"})");
+    EXPECT_EQ(runner.answer(
+                  R"({"cmd":"attack","player_id":"intruder","campaign_id":1,"operation":"attempt_initial_access"})"),
+              R"({"error":"Network or campaign unavailable"})");
+    EXPECT_EQ(runner.answer(R"({"cmd":"attack","player_id":"rival","campaign_id":1,"operation":"fly"})"),
+              R"({"error":"unknown operation `fly`"})");
 }
 
 }  // namespace
