@@ -33,7 +33,8 @@ Status act(World& world, const Action& action) {
 }
 
 Status attack(World& world, const std::string& player, u64 campaign_id, Op operation) {
-    return apply(world, Principal{player}, Decision{world.identity.network_id, Decision::Attack{campaign_id, operation}});
+    const Decision decision{world.identity.network_id, Decision::Attack{campaign_id, operation}};
+    return apply(world, Principal{player}, decision);
 }
 
 // A brute-force campaign driven by the player "rival", started at tick 20
@@ -255,8 +256,8 @@ TEST(AttackerDecisions, RefusalsAnswerInCheckOrderAndChangeNothing) {
 
 TEST(AttackerDecisions, AWrongNetworkIsRefusedBeforeTheCampaignIsLookedAt) {
     World world = player_campaign(AttackStage::InitialAccess);
-    const Status result = apply(world, Principal{"rival"},
-                                Decision{"Local-Network", Decision::Attack{world.campaign->id, Op::AttemptInitialAccess}});
+    const Decision elsewhere{"Local-Network", Decision::Attack{world.campaign->id, Op::AttemptInitialAccess}};
+    const Status result = apply(world, Principal{"rival"}, elsewhere);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), kUnavailable);
     EXPECT_EQ(world.campaign->pending_operation, std::nullopt);
