@@ -1,6 +1,72 @@
 #include "bridge_message.hpp"
 
+#include <utility>
+
 namespace vantorr::app {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The code point of the well-formed UTF-8 sequence at `text[at]` and its
+// length; U+FFFD and length 1 for a byte that starts none.
+std::pair<char32_t, std::size_t> decode_utf8(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    char32_t code = 0;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return {kReplacement, 1};
+    }
+    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) return {kReplacement, 1};
+    for (std::size_t i = 1; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return {kReplacement, 1};
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    return {code, length};
+}
+
+void append_escape(std::string& out, unsigned unit) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+}
+
+}  // namespace
+
+std::string ascii_json(std::string_view json) {
+    std::string out;
+    out.reserve(json.size() + json.size() / 16);
+    for (std::size_t at = 0; at < json.size();) {
+        if (static_cast<unsigned char>(json[at]) < 0x80) {
+            out += json[at++];
+            continue;
+        }
+        const auto [code, length] = decode_utf8(json, at);
+        at += length;
+        if (code > 0xFFFF) {
+            const char32_t offset = code - 0x10000;
+            append_escape(out, 0xD800 + static_cast<unsigned>(offset >> 10));
+            append_escape(out, 0xDC00 + static_cast<unsigned>(offset & 0x3FF));
+        } else {
+            append_escape(out, static_cast<unsigned>(code));
+        }
+    }
+    return out;
+}
 
 Result<Invocation> parse_bridge_message(std::string_view text) {
     using nlohmann::json;

@@ -21,6 +21,13 @@ struct Invocation {
     nlohmann::json args = nlohmann::json::object();
 };
 
+// `json` with every character outside ASCII written as a \uXXXX escape
+// (two for characters beyond U+FFFF; U+FFFD for bytes that are not UTF-8).
+// Only valid for JSON text, where such characters occur inside strings
+// alone. WebKit moves and converts pure-ASCII text several times faster
+// than other UTF-8, which matters for the 1 MB views sent every second.
+std::string ascii_json(std::string_view json);
+
 // The call a message names. Failures are the texts the page receives, e.g.
 // "Command arguments must be a JSON object".
 Result<Invocation> parse_bridge_message(std::string_view text);

@@ -15,7 +15,8 @@ std::string message_text(JSCValue* value) {
 
 // The reply travels as a string: WebKit copies it to the page in one piece,
 // and the page's JSON.parse is the fastest way to turn it into data.
-void reply_with_json(WebKitScriptMessageReply* reply, JSCValue* message, const std::string& json) {
+void reply_with_json(WebKitScriptMessageReply* reply, JSCValue* message, std::string_view result) {
+    const std::string json = ascii_json(result);
     GBytes* bytes = g_bytes_new_static(json.data(), json.size());
     JSCValue* text = jsc_value_new_string_from_bytes(jsc_value_get_context(message), bytes);
     g_bytes_unref(bytes);

@@ -52,5 +52,33 @@ TEST(BridgeMessage, RefusesWhatIsNotACall) {
     }
 }
 
+// The escaped text must be pure ASCII and mean exactly the same JSON.
+TEST(AsciiJson, EscapesEverythingOutsideAsciiAndKeepsTheMeaning) {
+    const struct {
+        const char* why;
+        std::string json;
+        std::string expected;
+    } cases[] = {
+        {"plain ASCII is untouched", R"({"a":"b \"q\" </script>","n":[1,2.5]})",
+         R"({"a":"b \"q\" </script>","n":[1,2.5]})"},
+        {"two-byte character", "[\"a \xC2\xB7 b\"]", R"(["a \u00b7 b"])"},
+        {"three-byte characters", "[\"\xE2\x80\xA8\xE2\x80\x94\"]", R"(["\u2028\u2014"])"},
+        {"character beyond U+FFFF", "[\"\xF0\x9F\x9B\xA1\"]", R"(["\ud83d\udee1"])"},
+        {"stray and cut bytes", "[\"\xFF\xE2\x80\"]", R"(["\ufffd\ufffd\ufffd"])"},
+        {"encoded surrogate", "[\"\xED\xA0\x80\"]", R"(["\ufffd\ufffd\ufffd"])"},
+    };
+    for (const auto& c : cases) {
+        const std::string escaped = ascii_json(c.json);
+        EXPECT_EQ(escaped, c.expected) << c.why;
+        for (const char ch : escaped) {
+            EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << c.why;
+        }
+        const json original = json::parse(c.json, nullptr, false);
+        if (!original.is_discarded()) {
+            EXPECT_EQ(json::parse(escaped), original) << c.why;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vantorr::app
