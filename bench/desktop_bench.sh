@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# Figures of the desktop program on a virtual X server:
+#   start-up     exec to the first "get_world" answered to the page   budget 1 s
+#   round trip   "get_world" for the full-size world, timed in the page budget 15 ms
+#   idle CPU     the whole process tree (program and its WebKit
+#                processes) over 30 s with the page polling as usual   budget 3 % of one core
+#   memory       resident size of the program and of the whole tree
+# Uses build/app/vantorr_bench_shell (the program with a measuring hook, see
+# app/bench_main.cpp) and build/app/vantorr_write_full_size_save.
+# Usage: bench/desktop_bench.sh [build directory]   (default: build)
+# Exits non-zero when a figure is over its budget.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build}")
+
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$build"
+fi
+
+shell=$build/app/vantorr_bench_shell
+writer=$build/app/vantorr_write_full_size_save
+for binary in "$shell" "$writer"; do
+  [ -x "$binary" ] || { echo "desktop_bench.sh: $binary is missing; build first (scripts/build)" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+ticks_per_second=$(getconf CLK_TCK)
+
+# A fresh profile per run: HOME and the XDG directories.
+use_profile() {
+  export HOME=$work/$1/home XDG_DATA_HOME=$work/$1/data XDG_CONFIG_HOME=$work/$1/config XDG_CACHE_HOME=$work/$1/cache
+  mkdir -p "$HOME" "$XDG_DATA_HOME/dev.vantorr.desktop"
+  report=$work/$1/report
+}
+
+launch() {
+  started_ns=$(date +%s%N)
+  VANTORR_BENCH_REPORT=$report "$shell" >/dev/null 2>"$work/stderr" &
+  pid=$!
+}
+
+finish() {  # ends the program and waits for its WebKit processes too
+  local tree
+  tree=$(process_tree)
+  kill -TERM "$pid"
+  wait "$pid" || true
+  pid=
+  for process in $tree; do
+    while kill -0 "$process" 2>/dev/null; do sleep 0.05; done
+  done
+}
+
+report_value() { sed -n "s/^$1=//p" "$report" 2>/dev/null | tail -n 1; }
+
+wait_for() {  # wait_for <key> <seconds>
+  local deadline=$((SECONDS + $2))
+  until [ -n "$(report_value "$1")" ]; do
+    if [ $SECONDS -ge $deadline ] || ! kill -0 "$pid" 2>/dev/null; then
+      echo "desktop_bench.sh: no $1 within $2 s; the program said:" >&2
+      cat "$work/stderr" >&2
+      exit 1
+    fi
+    sleep 0.05
+  done
+}
+
+process_tree() {  # the program and every descendant
+  local queue=("$pid") all=()
+  while ((${#queue[@]})); do
+    local next=${queue[0]}
+    queue=("${queue[@]:1}")
+    all+=("$next")
+    for child in $(pgrep -P "$next" || true); do queue+=("$child"); done
+  done
+  echo "${all[@]}"
+}
+
+cpu_ticks() {  # user + system ticks of the given processes
+  local total=0
+  for process in "$@"; do
+    [ -r "/proc/$process/stat" ] || continue
+    local fields
+    fields=$(sed 's/^.*) //' "/proc/$process/stat")
+    total=$((total + $(echo "$fields" | awk '{print $12 + $13}')))
+  done
+  echo "$total"
+}
+
+rss_kib() {  # resident set size of the given processes, KiB
+  local total=0
+  for process in "$@"; do
+    total=$((total + $(awk '/^VmRSS/ {print $2}' "/proc/$process/status" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
+
+verdict() {  # verdict <value> <budget>: "ok" or "OVER"
+  awk -v value="$1" -v budget="$2" 'BEGIN { print (value <= budget) ? "ok" : "OVER" }'
+}
+
+over=0
+line() {  # line <figure> <value> <unit> <budget or -> 
+  local mark="  "
+  if [ "$4" != "-" ]; then
+    mark=$(verdict "$2" "$4")
+    [ "$mark" = "ok" ] || over=1
+  fi
+  printf '%-44s %10s %-4s %s\n' "$1" "$2" "$3" "$([ "$4" = "-" ] && echo "" || echo "(budget $4, $mark)")"
+}
+
+idle_cpu_percent() {  # over <seconds>, of the whole tree
+  local tree before after
+  tree=$(process_tree)
+  # shellcheck disable=SC2086
+  before=$(cpu_ticks $tree)
+  sleep "$1"
+  # shellcheck disable=SC2086
+  after=$(cpu_ticks $tree)
+  awk -v ticks=$((after - before)) -v hz="$ticks_per_second" -v seconds="$1" \
+    'BEGIN { printf "%.2f", 100 * ticks / hz / seconds }'
+}
+
+echo "Vantorr desktop bench ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +%Y-%m-%dT%H:%M:%SZ))"
+
+# --- start-up: three fresh starts, the slowest counts ---------------------------
+startups=()
+for run in 1 2 3; do
+  use_profile "start-$run"
+  launch
+  wait_for first_get_world_unix_ns 20
+  startups+=("$(( ($(report_value first_get_world_unix_ns) - started_ns) / 1000000 ))")
+  finish
+done
+slowest=$(printf '%s\n' "${startups[@]}" | sort -n | tail -n 1)
+line "start-up to first get_world (runs: ${startups[*]} ms)" "$slowest" ms 1000
+
+# --- the starting world: idle CPU and memory -------------------------------------
+use_profile starting
+launch
+wait_for round_trip_ms 30
+tree=$(process_tree)
+line "idle CPU, starting world, 30 s" "$(idle_cpu_percent 30)" % 3
+# shellcheck disable=SC2086
+line "resident memory, program alone" "$(( $(rss_kib "$pid") / 1024 ))" MiB -
+# shellcheck disable=SC2086
+line "resident memory, program and WebKit processes" "$(( $(rss_kib $tree) / 1024 ))" MiB -
+finish
+
+# --- the full-size world: round trip, idle CPU, memory ---------------------------
+use_profile full
+"$writer" "$XDG_DATA_HOME/dev.vantorr.desktop/world.sqlite"
+launch
+wait_for round_trip_ms 60
+samples=$(report_value round_trip_ms | tr ',' '\n' | sort -n)
+count=$(echo "$samples" | wc -l)
+median=$(echo "$samples" | sed -n "$(( (count + 1) / 2 ))p")
+p95=$(echo "$samples" | sed -n "$(( (count * 95 + 99) / 100 ))p")
+line "get_world reply size, full-size world" "$(( $(report_value get_world_bytes) / 1024 ))" KiB -
+line "get_world round trip in the page, median" "$(printf '%.2f' "$median")" ms 15
+line "get_world round trip in the page, 95th pct." "$(printf '%.2f' "$p95")" ms -
+line "get_world round trip in the page, slowest" "$(printf '%.2f' "$(echo "$samples" | tail -n 1)")" ms -
+tree=$(process_tree)
+line "idle CPU, full-size world, 30 s" "$(idle_cpu_percent 30)" % 3
+# shellcheck disable=SC2086
+line "resident memory, program alone" "$(( $(rss_kib "$pid") / 1024 ))" MiB -
+# shellcheck disable=SC2086
+line "resident memory, program and WebKit processes" "$(( $(rss_kib $tree) / 1024 ))" MiB -
+finish
+
+exit "$over"
