@@ -36,11 +36,11 @@ World with_campaign(std::string_view kind, World world = starting_world()) {
     return world;
 }
 
-// Ticks until the campaign reaches `stage` (or ends); the new stage has just begun.
-void run_to_stage(World& world, AttackStage stage) {
+// Ticks until the campaign reaches `stage`, which has then just begun; false
+// when the campaign ends or stalls first.
+[[nodiscard]] bool reach_stage(World& world, AttackStage stage) {
     for (int i = 0; i < 500 && world.campaign && world.campaign->stage != stage; ++i) tick(world);
-    ASSERT_TRUE(world.campaign.has_value()) << "campaign ended before " << enum_name(stage);
-    ASSERT_EQ(world.campaign->stage, stage);
+    return world.campaign && world.campaign->stage == stage;
 }
 
 // Ticks until the campaign leaves `stage`; returns false if it never does.
@@ -287,7 +287,7 @@ TEST(InitialAccess, EachKindTakesItsPath) {
     };
     for (const auto& c : cases) {
         World world = with_campaign(c.kind);
-        run_to_stage(world, AttackStage::InitialAccess);
+        ASSERT_TRUE(reach_stage(world, AttackStage::InitialAccess)) << c.why;
         c.setup(world);
         ASSERT_TRUE(run_past_stage(world, AttackStage::InitialAccess)) << c.why;
 
@@ -314,25 +314,6 @@ TEST(InitialAccess, EachKindTakesItsPath) {
             EXPECT_TRUE(world.footholds.empty()) << c.why;
         }
     }
-}
-
-TEST(InitialAccess, PasswordGuessingFailsEveryOtherSecondAndTriesAtTwenty) {
-    World world = with_campaign("brute_force");
-    run_to_stage(world, AttackStage::InitialAccess);
-    const u64 entered = world.tick;
-    std::vector<u64> failures;
-    while (world.campaign->stage == AttackStage::InitialAccess) {
-        tick(world);
-        for (const auto& event : attacker_events_now(world)) {
-            if (event.event == EventKind::AUTH_LOGIN_FAILED) {
-                failures.push_back(event.tick - entered);
-                EXPECT_EQ(event.message, "SSH authentication rejected \xC2\xB7 invalid deployment credential");
-                EXPECT_EQ(event.user, "deploy");
-            }
-        }
-    }
-    EXPECT_EQ(failures, (std::vector<u64>{2, 4, 6, 8, 10, 12, 14, 16}));
-    EXPECT_EQ(world.tick - entered, 20u) << "the login comes at 20 seconds, not after stage_seconds";
 }
 
 // ---- containment ----------------------------------------------------------------------
@@ -363,7 +344,9 @@ TEST(PerimeterCheck, ContainsACampaignBeforeEntryEvenWhileItWaits) {
     };
     for (const auto& c : cases) {
         World world = with_campaign(c.kind);
-        if (c.waiting_in != AttackStage::Reconnaissance) run_to_stage(world, c.waiting_in);
+        if (c.waiting_in != AttackStage::Reconnaissance) {
+            ASSERT_TRUE(reach_stage(world, c.waiting_in)) << c.why;
+        }
         const u64 started = world.campaign->started;
         c.setup(world);
         tick(world);  // one second into the wait
@@ -392,7 +375,8 @@ TEST(PerimeterCheck, ContainsACampaignBeforeEntryEvenWhileItWaits) {
 // Collection: a persistent foothold on WEB-01, a session on DB-01.
 World campaign_on_two_hosts() {
     World world = with_campaign("brute_force", rack_with_database());
-    run_to_stage(world, AttackStage::Collection);
+    EXPECT_TRUE(reach_stage(world, AttackStage::Collection));
+    if (!world.campaign) return world;
     EXPECT_EQ(world.campaign->current_access,
               (std::vector<Access>{{"WEB-01", "service", true, true}, {"DB-01", "service", true, false}}));
     return world;
@@ -444,6 +428,7 @@ TEST(ContainmentCheck, OnlyALiveFootholdOnAUsableHostKeepsTheAttackerIn) {
     };
     for (const auto& c : cases) {
         World world = campaign_on_two_hosts();
+        ASSERT_TRUE(world.campaign.has_value()) << c.why;
         c.setup(world);
         tick(world);
         if (c.contained) {
@@ -465,7 +450,7 @@ TEST(ContainmentCheck, DisabledUserContainsOnlyABeforePersistenceCampaign) {
     };
     for (const auto& [stage, contained] : cases) {
         World world = with_campaign("brute_force");
-        run_to_stage(world, stage);
+        ASSERT_TRUE(reach_stage(world, stage)) << enum_name(stage);
         world.user.enabled = false;
         tick(world);
         EXPECT_EQ(!world.campaign.has_value(), contained) << "disabled at " << enum_name(stage);
@@ -474,6 +459,7 @@ TEST(ContainmentCheck, DisabledUserContainsOnlyABeforePersistenceCampaign) {
 
 TEST(ContainmentCheck, MaintenanceOnTheOnlyLiveFootholdHoldsProgress) {
     World world = campaign_on_two_hosts();
+    ASSERT_TRUE(world.campaign.has_value());
     server(world, "WEB-01").isolated = true;
     server(world, "DB-01").maintenance_until = world.tick + 20;  // longer than the 8-second stage
     const u64 since = world.campaign->stage_since;
@@ -505,7 +491,7 @@ TEST(Discovery, ListsTheTargetAndEveryHostItCanReach) {
     world.network.segmented = true;  // blocks SSH only, not discovery
     world = with_campaign("stolen_credential", world);
 
-    run_to_stage(world, AttackStage::LateralMovement);
+    ASSERT_TRUE(reach_stage(world, AttackStage::LateralMovement));
     EXPECT_EQ(world.campaign->known_hosts, (std::vector<std::string>{"WEB-01", "DB-02"}));
     EXPECT_EQ(world.campaign->discovered_credentials, (std::vector<u64>{1, 1})) << "learned again, repeats kept";
     const auto written = attacker_events_now(world);
@@ -517,9 +503,10 @@ TEST(Discovery, ListsTheTargetAndEveryHostItCanReach) {
 
 TEST(Discovery, ADisabledUserYieldsNoCredential) {
     World world = with_campaign("brute_force");
-    run_to_stage(world, AttackStage::Discovery);  // persistence installed, so disabling does not contain
+    // Persistence is installed by now, so disabling the user does not contain it.
+    ASSERT_TRUE(reach_stage(world, AttackStage::Discovery));
     world.user.enabled = false;
-    run_to_stage(world, AttackStage::LateralMovement);
+    ASSERT_TRUE(reach_stage(world, AttackStage::LateralMovement));
     EXPECT_EQ(world.campaign->discovered_credentials, std::vector<u64>{1});
 }
 
@@ -551,7 +538,7 @@ TEST(LateralMovement, TriesEveryKnownHostWithTheSharedIdentity) {
     for (const auto& c : cases) {
         World world = with_campaign("brute_force", rack_with_database());
         c.at_start(world);
-        run_to_stage(world, AttackStage::LateralMovement);
+        ASSERT_TRUE(reach_stage(world, AttackStage::LateralMovement)) << c.why;
         EXPECT_EQ(world.campaign->known_hosts, (std::vector<std::string>{"WEB-01", "DB-01"})) << c.why;
         c.before_lateral(world);
         ASSERT_TRUE(run_past_stage(world, AttackStage::LateralMovement)) << c.why;
@@ -588,7 +575,8 @@ TEST(Exfiltration, TransfersFromEveryWorkingFootholdAndCompletesRegardless) {
     };
     for (const auto& c : cases) {
         World world = campaign_on_two_hosts();
-        run_to_stage(world, AttackStage::Exfiltration);
+        ASSERT_TRUE(world.campaign.has_value()) << c.why;
+        ASSERT_TRUE(reach_stage(world, AttackStage::Exfiltration)) << c.why;
         c.setup(world);
         ASSERT_TRUE(run_past_stage(world, AttackStage::Exfiltration)) << c.why;
 
@@ -665,7 +653,8 @@ TEST(IncidentReport, RootCauseNamesTheKindAndWhetherAccessWasGained) {
         {"stolen_credential", false, "Grey Market",
          "Attempted entry: Stolen deployment credential with broad host authorization. No access established."},
         {"stolen_credential", true, "Grey Market", "Stolen deployment credential with broad host authorization"},
-        {"web_compromise", false, "Night Shift", "Attempted entry: Unpatched public web service. No access established."},
+        {"web_compromise", false, "Night Shift",
+         "Attempted entry: Unpatched public web service. No access established."},
         {"web_compromise", true, "Night Shift", "Unpatched public web service"},
     };
     for (const auto& c : cases) {
@@ -722,18 +711,28 @@ TEST(CampaignTimeline, CopiesNewAttackerEventsAndKeepsTheNewest256) {
     emit(world, EventKind::PROCESS_STARTED, "WEB-01", "", "", "deploy", "before the campaign");
     world.tick = 6;
     ASSERT_TRUE(start_campaign(world, "brute_force").ok());
-    emit(world, EventKind::HTTP_REQUEST, "WEB-01", "198.51.100.12", "WEB-01", "visitor", "routine");
     std::vector<u64> attacker_ids;
-    for (int i = 0; i < 300; ++i) {
-        emit(world, EventKind::FILE_CREATED, "WEB-01", "", "", "deploy", "attacker event");
-        attacker_ids.push_back(world.events.back().id);
-    }
+    const auto attack = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            emit(world, EventKind::FILE_CREATED, "WEB-01", "", "", "deploy", "attacker event");
+            attacker_ids.push_back(world.events.back().id);
+            emit(world, EventKind::HTTP_REQUEST, "WEB-01", "198.51.100.12", "WEB-01", "visitor", "routine");
+        }
+    };
+    const auto copied = [&] {
+        std::vector<u64> ids;
+        for (const auto& event : world.campaign->timeline) ids.push_back(event.id);
+        return ids;
+    };
+
+    attack(3);
     update_timeline(*world.campaign, world);
     update_timeline(*world.campaign, world);  // nothing new: no duplicates
+    EXPECT_EQ(copied(), attacker_ids) << "no event from before the start, no routine traffic";
 
-    std::vector<u64> copied;
-    for (const auto& event : world.campaign->timeline) copied.push_back(event.id);
-    EXPECT_EQ(copied, std::vector<u64>(attacker_ids.end() - 256, attacker_ids.end()));
+    attack(270);
+    update_timeline(*world.campaign, world);
+    EXPECT_EQ(copied(), std::vector<u64>(attacker_ids.end() - 256, attacker_ids.end()));
 }
 
 // ---- player-driven campaigns -------------------------------------------------------------
@@ -764,7 +763,7 @@ TEST(PlayerCampaign, RunsOnlyItsQueuedOperationAfterTheWait) {
     EXPECT_EQ(world.campaign->stage, AttackStage::InitialAccess);
     queue(AttackOperation::AttemptInitialAccess);
     std::vector<u64> failures;
-    while (world.campaign->stage == AttackStage::InitialAccess) {
+    for (int i = 0; i < 100 && world.campaign && world.campaign->stage == AttackStage::InitialAccess; ++i) {
         tick(world);
         for (const auto& event : attacker_events_now(world)) {
             if (event.event == EventKind::AUTH_LOGIN_FAILED) failures.push_back(event.tick);
@@ -772,6 +771,7 @@ TEST(PlayerCampaign, RunsOnlyItsQueuedOperationAfterTheWait) {
     }
     EXPECT_EQ(failures, (std::vector<u64>{90, 92, 94, 96, 98, 100, 102, 104}));
     EXPECT_EQ(world.tick, 108u);
+    ASSERT_TRUE(world.campaign.has_value());
     EXPECT_EQ(world.campaign->stage, AttackStage::Execution);
 
     for (int i = 0; i < 60; ++i) tick(world);

@@ -82,6 +82,8 @@ TEST(CanConnect, DecidesByHostStateRulesZoneAndSegmentation) {
          kAttacker, "WEB-01", "ssh", true},
         {"a source that is a prefix of the rule's does not match", [](World& w) { deny(w, kAttacker, "*", "*"); },
          "192.0.2.4", "WEB-01", "ssh", true},
+        {"a rule source that is a prefix of the source does not match",
+         [](World& w) { deny(w, "192.0.2.4", "*", "*"); }, kAttacker, "WEB-01", "ssh", true},
         {"a pattern that is not exactly \"*\" is literal", [](World& w) { deny(w, "192.0.2.*", "*", "*"); },
          kAttacker, "WEB-01", "ssh", true},
         {"a later rule still denies after an inert one",
@@ -102,6 +104,12 @@ TEST(CanConnect, DecidesByHostStateRulesZoneAndSegmentation) {
          "ssh", true},
         {"segmented: outside to DMZ SSH passes", [](World& w) { w.network.segmented = true; }, kAttacker,
          "WEB-01", "ssh", true},
+        {"segmented: internal to internal SSH passes",
+         [](World& w) {
+             w.network.segmented = true;
+             server(w, "STORE-01").deployed = true;
+         },
+         "DB-01", "STORE-01", "ssh", true},
         {"not segmented: DMZ to internal SSH passes", nothing, "WEB-01", "DB-01", "ssh", true},
 
         // Exfiltration: a server toward an outside address.
