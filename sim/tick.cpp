@@ -43,7 +43,9 @@ std::vector<CompletedMaintenance> update_servers(World& world) {
         } else {
             server.traffic = 0;
             server.downtime += 1;
-            server.lost_revenue += service->revenue_per_min * kMicrosPerDollar / 60;
+            // Worlds from outside are checked for unknown kinds when read; a
+            // server without a service simply has no revenue to lose.
+            if (service) server.lost_revenue += service->revenue_per_min * kMicrosPerDollar / 60;
         }
     }
     return completed;
@@ -72,6 +74,7 @@ void book_money(World& world) {
     i64 per_minute = 0;
     for (const auto& server : world.servers) {
         const ServiceSpec* service = spec(server.kind);
+        if (!service) continue;  // see update_servers
         if (is_online(server, world.tick)) per_minute += service->revenue_per_min;
         per_minute -= service->cost_per_min;
     }
