@@ -54,6 +54,10 @@ void configure_settings(WebKitSettings* settings) {
     webkit_settings_set_enable_site_specific_quirks(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+    // A small page in a small window draws cheaply on the CPU; without a GPU
+    // (virtual screens, remote desktops) GPU compositing falls back to a
+    // software OpenGL that costs more CPU and some 70 MB more memory.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

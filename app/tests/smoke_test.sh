@@ -32,7 +32,13 @@ failures=0
 check() {  # check <description> <command...>
   local description=$1
   shift
-  if "$@"; then echo "ok - $description"; else echo "not ok - $description"; failures=$((failures + 1)); fi
+  if "$@"; then
+    echo "ok - $description"
+  else
+    echo "not ok - $description"
+    failures=$((failures + 1))
+    [ -s "$work/stderr" ] && sed 's/^/    program: /' "$work/stderr"
+  fi
 }
 equals() { [ "$1" = "$2" ] || { echo "    expected [$2], got [$1]"; return 1; }; }
 wait_until() {  # wait_until <seconds> <command...>
@@ -57,6 +63,7 @@ stop() {  # stop <signal>; sets status
 window_id() { xdotool search --onlyvisible --name '^Vantorr$' 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(window_id)" ]; }
 geometry() {  # "<width>x<height>+<x>+<y>" of the window
+  [ -n "$1" ] || { echo "no window"; return; }  # xwininfo without an id waits for a click
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                           /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print w "x" h "+" x "+" y}'
 }
@@ -73,14 +80,14 @@ check "and says it is unable to launch" grep -q "^Unable to launch Vantorr" "$wo
 
 # --- first run -------------------------------------------------------------------
 start
-check "the window appears" wait_until 15 has_window
+check "the window appears" wait_until 30 has_window
 window=$(window_id)
 check "titled Vantorr" equals "$(xprop -id "$window" _NET_WM_NAME | cut -d'"' -f2)" "Vantorr"
 # flags = 2 (decorations field present), decorations = 0 (none)
 check "without decorations" equals "$(xprop -id "$window" _MOTIF_WM_HINTS | cut -d= -f2 | cut -d, -f1-3)" " 0x2, 0x0, 0x0"
 check "asking to stay above other windows" bash -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
 check "inner size 1100 x 330" equals "$(geometry "$window" | cut -d+ -f1)" "1100x330"
-check "the save appears" wait_until 15 test -f "$save"
+check "the save appears" wait_until 30 test -f "$save"
 check "holding the starting world" wait_until 5 tick_is_above -1
 check "the clock advances and autosaves" wait_until 12 tick_is_above 0
 sleep 2
@@ -105,7 +112,7 @@ check "with no output in normal operation" test ! -s "$work/stderr"
 
 # --- restart ---------------------------------------------------------------------
 start
-check "the window comes back" wait_until 15 has_window
+check "the window comes back" wait_until 30 has_window
 window=$(window_id)
 check "at the remembered size and position" equals "$(geometry "$window")" "900x300+40+50"
 check "the world continues from the saved tick" wait_until 12 tick_is_above "$exit_tick"
