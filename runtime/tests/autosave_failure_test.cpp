@@ -36,7 +36,7 @@ protected:
         return error.value_or("");
     }
 
-    testing::TempDirectory temp;
+    fixtures::TempDirectory temp;
     std::shared_ptr<Runtime> runtime;
     std::unique_ptr<testing::SaveFile> save;
     std::unique_ptr<Clock> clock;

@@ -16,7 +16,7 @@ namespace {
 using testing::file_bytes;
 using testing::must_start;
 using testing::SaveFile;
-using testing::TempDirectory;
+using fixtures::TempDirectory;
 
 TEST(Startup, FirstLaunchCreatesTheDirectoryAndSavesTheStartingWorld) {
     TempDirectory temp;

@@ -13,7 +13,7 @@
 #include "raw_http.hpp"
 #include "request_policy.hpp"
 #include "runtime.hpp"
-#include "scratch_directory.hpp"
+#include "temp_directory.hpp"
 
 namespace vantorr::web {
 namespace {
@@ -59,7 +59,7 @@ protected:
 
     std::string world_json() { return runtime_->command("get_world", nlohmann::json::object()).value(); }
 
-    test_support::ScratchDirectory directory_;
+    fixtures::TempDirectory directory_;
     std::shared_ptr<Runtime> runtime_;
     std::unique_ptr<WebServer> server_;
 };
