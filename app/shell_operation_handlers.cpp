@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app_identity.hpp"
+#include "monitor_bounds.hpp"
 
 namespace vantorr::app {
 namespace {
@@ -106,19 +107,11 @@ Result<json> monitor_from_point(const json& args, ShellWindow&) {
     if (!x) return fail(x.error());
     const auto y = coordinate(args, "y");
     if (!y) return fail(y.error());
-    GdkDisplay* display = gdk_display_get_default();
-    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-        const int scale = gdk_monitor_get_scale_factor(monitor);
-        GdkRectangle area;
-        gdk_monitor_get_geometry(monitor, &area);
-        const double left = area.x * scale, top = area.y * scale;
-        if (x.value() >= left && x.value() < left + area.width * scale && y.value() >= top &&
-            y.value() < top + area.height * scale) {
-            return monitor_json(monitor);
-        }
-    }
-    return json(nullptr);
+    GdkMonitor* monitor = find_monitor([&](const PhysicalBounds& bounds) {
+        return x.value() >= static_cast<double>(bounds.left) && x.value() < static_cast<double>(bounds.right) &&
+               y.value() >= static_cast<double>(bounds.top) && y.value() < static_cast<double>(bounds.bottom);
+    });
+    return monitor_json(monitor);
 }
 
 Result<json> cursor_position(const json&, ShellWindow& shell) {

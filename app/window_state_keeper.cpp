@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 
+#include "monitor_bounds.hpp"
+
 namespace vantorr::app {
 namespace {
 
@@ -12,20 +14,10 @@ int window_scale(GtkWindow* window) { return std::max(1, gtk_widget_get_scale_fa
 // position remembered on a monitor that is gone does not put the window
 // off screen.
 GdkMonitor* monitor_showing(const WindowState& state) {
-    GdkDisplay* display = gdk_display_get_default();
-    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-        const int scale = gdk_monitor_get_scale_factor(monitor);
-        GdkRectangle area;
-        gdk_monitor_get_geometry(monitor, &area);
-        const std::int64_t left = std::int64_t{area.x} * scale, top = std::int64_t{area.y} * scale;
-        const std::int64_t right = left + std::int64_t{area.width} * scale;
-        const std::int64_t bottom = top + std::int64_t{area.height} * scale;
-        const bool overlaps = state.x < right && state.x + std::int64_t{state.width} > left &&
-                              state.y < bottom && state.y + std::int64_t{state.height} > top;
-        if (overlaps) return monitor;
-    }
-    return nullptr;
+    return find_monitor([&](const PhysicalBounds& bounds) {
+        return state.x < bounds.right && state.x + std::int64_t{state.width} > bounds.left &&
+               state.y < bounds.bottom && state.y + std::int64_t{state.height} > bounds.top;
+    });
 }
 
 void apply_geometry(const WindowState& state, GtkWindow* window, bool shown) {
