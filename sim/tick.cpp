@@ -86,11 +86,10 @@ void book_money(World& world) {
 // Phase 6: one health-check request per online server every sixth tick.
 void write_routine_traffic(World& world) {
     if (world.tick % kRoutineTrafficPeriod != 0) return;
-    for (std::size_t i = 0; i < world.servers.size(); ++i) {
-        const auto& server = world.servers[i];
+    // emit only appends to the event log, so references into the rack stay valid.
+    for (const auto& server : world.servers) {
         if (!is_online(server, world.tick)) continue;
-        const std::string id = server.id;  // emit may not reallocate servers, but keep the copy explicit
-        emit(world, EventKind::HTTP_REQUEST, id, "198.51.100.12", id, "visitor",
+        emit(world, EventKind::HTTP_REQUEST, server.id, "198.51.100.12", server.id, "visitor",
              "GET /health 200 \xC2\xB7 routine synthetic service traffic");
     }
 }
