@@ -1,5 +1,7 @@
 #include "bridge_message.hpp"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace vantorr::app {
@@ -45,16 +47,30 @@ void append_escape(std::string& out, unsigned unit) {
     for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
 }
 
+// Index of the first byte at or after `from` that is not ASCII, or the size.
+// Eight bytes are tested at a time: views are about a megabyte of mostly
+// ASCII text, sent every second.
+std::size_t first_non_ascii(std::string_view text, std::size_t from) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t at = from;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if ((word & kHighBits) != 0) break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+    return at;
+}
+
 }  // namespace
 
-std::string ascii_json(std::string_view json) {
+std::string ascii_json(std::string json) {
+    std::size_t at = first_non_ascii(json, 0);
+    if (at == json.size()) return json;  // the usual case: nothing to copy
     std::string out;
     out.reserve(json.size() + json.size() / 16);
-    for (std::size_t at = 0; at < json.size();) {
-        if (static_cast<unsigned char>(json[at]) < 0x80) {
-            out += json[at++];
-            continue;
-        }
+    out.append(json, 0, at);
+    while (at < json.size()) {
         const auto [code, length] = decode_utf8(json, at);
         at += length;
         if (code > 0xFFFF) {
@@ -64,6 +80,9 @@ std::string ascii_json(std::string_view json) {
         } else {
             append_escape(out, static_cast<unsigned>(code));
         }
+        const std::size_t run_end = first_non_ascii(json, at);
+        out.append(json, at, run_end - at);
+        at = run_end;
     }
     return out;
 }

@@ -26,7 +26,7 @@ struct Invocation {
 // Only valid for JSON text, where such characters occur inside strings
 // alone. WebKit moves and converts pure-ASCII text several times faster
 // than other UTF-8, which matters for the 1 MB views sent every second.
-std::string ascii_json(std::string_view json);
+std::string ascii_json(std::string json);
 
 // The call a message names. Failures are the texts the page receives, e.g.
 // "Command arguments must be a JSON object".

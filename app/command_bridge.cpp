@@ -15,8 +15,8 @@ std::string message_text(JSCValue* value) {
 
 // The reply travels as a string: WebKit copies it to the page in one piece,
 // and the page's JSON.parse is the fastest way to turn it into data.
-void reply_with_json(WebKitScriptMessageReply* reply, JSCValue* message, std::string_view result) {
-    const std::string json = ascii_json(result);
+void reply_with_json(WebKitScriptMessageReply* reply, JSCValue* message, std::string result) {
+    const std::string json = ascii_json(std::move(result));
     GBytes* bytes = g_bytes_new_static(json.data(), json.size());
     JSCValue* text = jsc_value_new_string_from_bytes(jsc_value_get_context(message), bytes);
     g_bytes_unref(bytes);
@@ -32,9 +32,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         webkit_script_message_reply_return_error_message(reply, call.error().c_str());
         return TRUE;
     }
-    const auto answer = handler(call.value());
+    auto answer = handler(call.value());
     if (answer.ok()) {
-        reply_with_json(reply, message, answer.value());
+        reply_with_json(reply, message, std::move(answer.value()));
     } else {
         webkit_script_message_reply_return_error_message(reply, answer.error().c_str());
     }

@@ -66,6 +66,9 @@ TEST(AsciiJson, EscapesEverythingOutsideAsciiAndKeepsTheMeaning) {
         {"character beyond U+FFFF", "[\"\xF0\x9F\x9B\xA1\"]", R"(["\ud83d\udee1"])"},
         {"stray and cut bytes", "[\"\xFF\xE2\x80\"]", R"(["\ufffd\ufffd\ufffd"])"},
         {"encoded surrogate", "[\"\xED\xA0\x80\"]", R"(["\ufffd\ufffd\ufffd"])"},
+        {"long ASCII runs around a character, and a last one",
+         "[\"abcdefghijklmnopq\xC2\xB7rstuvwxyz0123456789\",\"\xC2\xB7\"]",
+         R"(["abcdefghijklmnopq\u00b7rstuvwxyz0123456789","\u00b7"])"},
     };
     for (const auto& c : cases) {
         const std::string escaped = ascii_json(c.json);
