@@ -12,6 +12,7 @@
 #include "command_bridge.hpp"
 #include "console_web_view.hpp"
 #include "pointer_press.hpp"
+#include "process_environment.hpp"
 #include "runtime.hpp"
 #include "shell_operation_handlers.hpp"
 #include "shell_operations.hpp"
@@ -41,6 +42,7 @@ public:
         g_signal_connect(application, "activate", G_CALLBACK(on_activate), this);
         g_unix_signal_add(SIGINT, on_signal, this);
         g_unix_signal_add(SIGTERM, on_signal, this);
+        start_loading_page();
         const int status = g_application_run(G_APPLICATION(application), argc, argv);
         return status != 0 ? status : exit_status_;
     }
@@ -73,21 +75,26 @@ private:
         if (!started) report_start_up_failure(started.error());
     }
 
-    void create_window(GtkApplication* application) {
-        window_ = GTK_WINDOW(gtk_application_window_new(application));
-        configure_main_window(window_);
-        state_keeper_->apply(kMainWindowLabel, window_);
-
+    // WebKit's web process takes about half a second to start, so the page
+    // starts loading before anything else is set up. No command can arrive
+    // before activation has finished: the main loop is not running yet.
+    void start_loading_page() {
         const fs::path data = per_user_directory(g_get_user_data_dir());
         view_ = create_console_web_view({data / "webview", per_user_directory(g_get_user_cache_dir())},
                                         hooks_.extra_script,
                                         [this](const Invocation& call) { return handle(call); });
         pointer_.attach(GTK_WIDGET(view_));
+        load_console(view_);
+    }
+
+    void create_window(GtkApplication* application) {
+        window_ = GTK_WINDOW(gtk_application_window_new(application));
+        configure_main_window(window_);
+        state_keeper_->apply(kMainWindowLabel, window_);
         shell_window_ = ShellWindow{window_, &pointer_, state_keeper_.get(), true};
 
         gtk_container_add(GTK_CONTAINER(window_), frame_around(GTK_WIDGET(view_)));
         g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
-        load_console(view_);
         gtk_widget_show_all(GTK_WIDGET(window_));
         gtk_window_present(window_);
     }
@@ -167,6 +174,7 @@ private:
 }  // namespace
 
 int run_desktop_shell(int argc, char** argv, ShellHooks hooks) {
+    prepare_process_environment();
     GError* error = nullptr;
     if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error)) {
         std::cerr << "Unable to launch Vantorr: "

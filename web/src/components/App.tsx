@@ -1,4 +1,4 @@
-import { useEffect } from "preact/hooks";
+import { useLayoutEffect } from "preact/hooks";
 import type { Action } from "../api/action";
 import { startNoticeTimer } from "../state/noticeTimer";
 import { startRefreshLoop } from "../state/refreshLoop";
@@ -18,7 +18,9 @@ export function App({ session }: AppProps) {
   const state = useStore(session.store);
 
   // The page polls only while it is shown; taking it down stops both timers.
-  useEffect(() => {
+  // A layout effect starts them right after the first render instead of
+  // after the first paint, so the first world is asked for a frame sooner.
+  useLayoutEffect(() => {
     const stopNotices = startNoticeTimer(session.store);
     const stopRefresh = startRefreshLoop(session);
     return () => {
