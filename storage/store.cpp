@@ -28,6 +28,11 @@ constexpr u32 kSnapshotFormat = 1;
 
 constexpr sqlite::Sql kJournalMode = "PRAGMA journal_mode = WAL;";
 
+// A full-size save is about 2.6 MB of pages. SQLite's default cache of 2 MB
+// would drop some of them between saves and read them back from the file on
+// every save; 16 MB keeps the whole database in memory.
+constexpr sqlite::Sql kCacheSize = "PRAGMA cache_size = -16384;";
+
 constexpr sqlite::Sql kSchema = R"sql(PRAGMA foreign_keys = ON;
 CREATE TABLE IF NOT EXISTS world_snapshot (
     id INTEGER PRIMARY KEY CHECK (id = 1),
@@ -180,6 +185,7 @@ Result<Store> Store::open(const std::string& path) {
     if (!opened) return fail(opened.error());
     auto& connection = opened.value();
     if (auto status = connection.set_busy_timeout(kBusyTimeout); !status) return fail(status.error());
+    if (auto status = connection.execute(kCacheSize); !status) return fail(status.error());
 
     // Nothing may be written before this check: a newer program's save must
     // survive this program being started on it by mistake.
