@@ -12,10 +12,10 @@
 #include "command_bridge.hpp"
 #include "console_web_view.hpp"
 #include "pointer_press.hpp"
-#include "process_environment.hpp"
 #include "runtime.hpp"
 #include "shell_operation_handlers.hpp"
 #include "shell_operations.hpp"
+#include "webkit_tuning.hpp"
 #include "window_frame.hpp"
 #include "window_state_keeper.hpp"
 
@@ -174,7 +174,7 @@ private:
 }  // namespace
 
 int run_desktop_shell(int argc, char** argv, ShellHooks hooks) {
-    prepare_process_environment();
+    tune_gtk_and_webkit();
     GError* error = nullptr;
     if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error)) {
         std::cerr << "Unable to launch Vantorr: "

@@ -1,0 +1,29 @@
+#pragma once
+// How GTK and WebKit are asked to run in this program: settings that only
+// the environment or WebKit's exported switches can give.
+
+namespace vantorr::app {
+
+// Call first thing, before GTK is initialised; the web processes WebKit
+// starts inherit the environment part. Variables already set by whoever
+// started the program are left as they are.
+//
+// GDK_GL=disable: nothing in the window is drawn with OpenGL (the web view
+// draws on the CPU, see console_web_view.cpp), yet GDK would otherwise probe
+// GL when it opens the display; without a GPU that loads a software driver
+// and costs about 150 ms of every start. WebKit then notes once that it
+// found no GL; that expected note is kept off standard error.
+//
+// Freed memory is kept: the page receives a view of about a megabyte every
+// second. WebKit's own allocator hands the memory of each freed view back to
+// the system within moments, so every second's copies land on fresh pages
+// and the processes spend about half their idle time in page faults. In this
+// process WebKit's scavenger is switched off (when this WebKit exports the
+// switch); the web processes get Malloc=1, WebKit's switch to the C
+// library's allocator, which keeps freed pages for the next view. The
+// hardening of WebKit's allocator against hostile pages protects nothing
+// here: the view shows only the program's built-in page and can navigate
+// nowhere else.
+void tune_gtk_and_webkit();
+
+}  // namespace vantorr::app
