@@ -4,7 +4,7 @@
 // VANTORR_BENCH_REPORT=<file> makes it append to <file>:
 //   first_get_world_unix_ns=<wall-clock time the first "get_world" was answered>
 //   get_world_bytes=<size of that answer>
-//   round_trip_ms=<40 "get_world" round trips timed inside the page, comma-separated>
+//   round_trip_ms=<60 "get_world" round trips timed inside the page, comma-separated>
 // Without the variable it behaves exactly like `vantorr`.
 
 #include <chrono>
@@ -21,12 +21,15 @@ using vantorr::Result;
 using vantorr::app::Invocation;
 using vantorr::app::ShellHooks;
 
-// Waits until the page has settled after load, then times calls one after
-// another, as the page itself makes them.
+// Waits until the page has settled after load, then times single calls with
+// a pause between them, as the page makes them (once a second), rather than
+// a burst that would also time the collection of the previous answers.
 constexpr const char* kRoundTripScript = R"js(
 window.addEventListener('load', () => setTimeout(async () => {
   const samples = [];
-  for (let i = 0; i < 40; i++) {
+  const pause = () => new Promise((resolve) => setTimeout(resolve, 100));
+  for (let i = 0; i < 60; i++) {
+    await pause();
     const started = performance.now();
     await window.vantorr.invoke('get_world');
     samples.push(performance.now() - started);

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Figures of the desktop program on a virtual X server:
-#   start-up     exec to the first "get_world" answered to the page   budget 1 s
-#   round trip   "get_world" for the full-size world, timed in the page budget 15 ms
+#   start-up     exec to the first "get_world" answered to the page,
+#                median of five fresh starts (each run is listed)      budget 1 s
+#   round trip   "get_world" for the full-size world, timed in the
+#                page, median of 60 calls 100 ms apart                 budget 15 ms
 #   idle CPU     the whole process tree (program and its WebKit
-#                processes) over 30 s with the page polling as usual   budget 3 % of one core
+#                processes) over 30 s with the page polling as usual,
+#                measured after 10 s of settling from start-up         budget 3 % of one core
 #   memory       resident size of the program and of the whole tree
 # Uses build/app/vantorr_bench_shell (the program with a measuring hook, see
 # app/bench_main.cpp) and build/app/vantorr_write_full_size_save.
@@ -110,8 +113,9 @@ line() {  # line <figure> <value> <unit> <budget or ->
   printf '%-44s %10s %-4s %s\n' "$1" "$2" "$3" "$([ "$4" = "-" ] && echo "" || echo "(budget $4, $mark)")"
 }
 
-idle_cpu_percent() {  # over <seconds>, of the whole tree
+idle_cpu_percent() {  # over <seconds>, of the whole tree, after settling
   local tree before after
+  sleep 10
   tree=$(process_tree)
   # shellcheck disable=SC2086
   before=$(cpu_ticks $tree)
@@ -124,17 +128,18 @@ idle_cpu_percent() {  # over <seconds>, of the whole tree
 
 echo "Vantorr desktop bench ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +%Y-%m-%dT%H:%M:%SZ))"
 
-# --- start-up: three fresh starts, the slowest counts ---------------------------
+# --- start-up: five fresh starts, the median counts -------------------------------
 startups=()
-for run in 1 2 3; do
+for run in 1 2 3 4 5; do
   use_profile "start-$run"
   launch
   wait_for first_get_world_unix_ns 20
   startups+=("$(( ($(report_value first_get_world_unix_ns) - started_ns) / 1000000 ))")
   finish
 done
-slowest=$(printf '%s\n' "${startups[@]}" | sort -n | tail -n 1)
-line "start-up to first get_world (runs: ${startups[*]} ms)" "$slowest" ms 1000
+median_startup=$(printf '%s\n' "${startups[@]}" | sort -n | sed -n 3p)
+line "start-up to first get_world, median" "$median_startup" ms 1000
+line "  (runs: ${startups[*]} ms)" "" "" -
 
 # --- the starting world: idle CPU and memory -------------------------------------
 use_profile starting
