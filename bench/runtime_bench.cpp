@@ -7,7 +7,6 @@
 //                 stalls the console for its whole length.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,39 +20,25 @@
 #include "full_size_world.hpp"
 #include "runtime.hpp"
 #include "store.hpp"
+#include "temp_directory.hpp"
 
 namespace vantorr {
 namespace {
 
-class BenchSave {
-public:
-    BenchSave() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantorr-runtime-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        directory_ = pattern;
-        auto store = Store::open((directory_ / kSaveFileName).string());
-        if (!store) throw std::runtime_error(store.error());
-        if (auto saved = store.value().save(fixtures::full_size_world()); !saved) {
-            throw std::runtime_error(saved.error());
-        }
-    }
-    ~BenchSave() {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
-    const std::filesystem::path& directory() const { return directory_; }
-
-private:
-    std::filesystem::path directory_;
-};
-
 // One runtime per benchmark, started on a fresh copy of the full-size save.
 struct BenchRuntime {
-    BenchSave save;
+    fixtures::TempDirectory directory;
     std::shared_ptr<Runtime> runtime;
 
     BenchRuntime() {
-        auto started = Runtime::start(save.directory());
+        {
+            auto store = Store::open(directory.file(kSaveFileName));
+            if (!store) throw std::runtime_error(store.error());
+            if (auto saved = store.value().save(fixtures::full_size_world()); !saved) {
+                throw std::runtime_error(saved.error());
+            }
+        }
+        auto started = Runtime::start(directory.path());
         if (!started) throw std::runtime_error(started.error());
         runtime = started.value();
     }

@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "full_size_world.hpp"
 #include "sqlite.hpp"
 #include "store.hpp"
+#include "temp_directory.hpp"
 
 namespace vantorr {
 namespace {
@@ -52,11 +52,7 @@ Spread spread_of(std::vector<double> samples_ms) {
 // back to the system after each save and page-faults them in again.
 class BenchFile {
 public:
-    BenchFile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantorr-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        directory_ = pattern;
-        path_ = (directory_ / "world.sqlite").string();
+    BenchFile() : path_(directory_.file("world.sqlite")) {
         {
             auto first = open_store();
             if (!first.save(fixtures::full_size_world())) throw std::runtime_error("first save failed");
@@ -66,16 +62,11 @@ public:
         if (!loaded) throw std::runtime_error(loaded.error());
         world_ = std::move(loaded).value();
     }
-    ~BenchFile() {
-        store_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
 
     Store& store() { return *store_; }
     const World& world() const { return world_; }
     const std::string& path() const { return path_; }
-    const std::filesystem::path& directory() const { return directory_; }
+    const std::filesystem::path& directory() const { return directory_.path(); }
 
 private:
     Store open_store() const {
@@ -84,7 +75,8 @@ private:
         return std::move(store).value();
     }
 
-    std::filesystem::path directory_;
+    // Declared first, so that it is removed after the store has closed.
+    fixtures::TempDirectory directory_;
     std::string path_;
     World world_;
     std::optional<Store> store_;

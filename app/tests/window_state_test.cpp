@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "temp_directory.hpp"
 #include "window_state.hpp"
 
 namespace vantorr::app {
@@ -117,18 +118,11 @@ TEST(WindowStateRecord, KeepsTheEarlierPositionOnlyWhenTheWindowMoved) {
 
 class WindowStateFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("vantorr-window-state-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                      "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(directory_);
-    }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-    std::filesystem::path directory_;
+    fixtures::TempDirectory directory_;
 };
 
 TEST_F(WindowStateFiles, WritesIntoMissingDirectoriesAndReadsBack) {
-    const auto file = directory_ / "config" / "dev.vantorr.desktop" / ".window-state.json";
+    const auto file = directory_.path() / "config" / "dev.vantorr.desktop" / ".window-state.json";
     EXPECT_TRUE(read_window_state_file(file).empty());
     const WindowStates states{{"main", docked()}};
     ASSERT_TRUE(write_window_state_file(file, states).ok());
@@ -137,8 +131,7 @@ TEST_F(WindowStateFiles, WritesIntoMissingDirectoriesAndReadsBack) {
 }
 
 TEST_F(WindowStateFiles, AFailedWriteIsAValueNotACrash) {
-    std::filesystem::create_directories(directory_);
-    const auto blocker = directory_ / "not-a-directory";
+    const auto blocker = directory_.path() / "not-a-directory";
     std::ofstream(blocker) << "x";
     const Status written = write_window_state_file(blocker / ".window-state.json", {{"main", docked()}});
     EXPECT_FALSE(written.ok());

@@ -1,23 +1,11 @@
 #include "test_files.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <sstream>
 
 namespace vantorr::testing {
-
-TempDir::TempDir(const std::filesystem::path& parent) {
-    std::string pattern = (parent / "vantorr-store-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 std::filesystem::path memory_directory() {
     std::error_code error;

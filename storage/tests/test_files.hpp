@@ -8,24 +8,11 @@
 #include <string>
 
 #include "sqlite.hpp"
+#include "temp_directory.hpp"
 
 namespace vantorr::testing {
 
-// A fresh directory under `parent` (the system's temporary directory by
-// default), removed with everything in it when the object goes away.
-class TempDir {
-public:
-    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = fixtures::TempDirectory;
 
 // Memory-backed storage ("/dev/shm") when the system has it, else the
 // temporary directory: for tests about process crashes, where the page cache
