@@ -12,7 +12,6 @@ inline constexpr std::string_view kVersion = "0.1.0";
 // directory (".window-state.json"), and the GTK application.
 inline constexpr std::string_view kIdentifier = "dev.vantorr.desktop";
 inline constexpr std::string_view kWindowStateFileName = ".window-state.json";
-inline constexpr std::string_view kSaveFileName = "world.sqlite";
 
 inline constexpr std::string_view kMainWindowLabel = "main";
 inline constexpr std::string_view kMainWindowTitle = "Vantorr";

@@ -24,15 +24,23 @@ void reply_with_json(WebKitScriptMessageReply* reply, JSCValue* message, std::st
     g_object_unref(text);
 }
 
+// A failure the program did not foresee still answers the page, and never
+// unwinds into WebKit, which would end the program without its exit save.
+Result<std::string> answer_message(const CommandHandler& handler, JSCValue* message) {
+    try {
+        const auto call = parse_bridge_message(message_text(message));
+        if (!call) return fail(call.error());
+        return handler(call.value());
+    } catch (const std::exception& error) {
+        return fail(std::string("Internal failure: ") + error.what());
+    } catch (...) {
+        return fail("Internal failure: unknown exception");
+    }
+}
+
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                     gpointer data) {
-    const auto& handler = *static_cast<CommandHandler*>(data);
-    const auto call = parse_bridge_message(message_text(message));
-    if (!call) {
-        webkit_script_message_reply_return_error_message(reply, call.error().c_str());
-        return TRUE;
-    }
-    auto answer = handler(call.value());
+    auto answer = answer_message(*static_cast<CommandHandler*>(data), message);
     if (answer.ok()) {
         reply_with_json(reply, message, std::move(answer.value()));
     } else {

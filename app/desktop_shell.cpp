@@ -10,6 +10,8 @@
 
 #include "app_identity.hpp"
 #include "command_bridge.hpp"
+#include "console_command.hpp"
+#include "data_directory.hpp"
 #include "console_web_view.hpp"
 #include "pointer_press.hpp"
 #include "runtime.hpp"
@@ -24,15 +26,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path per_user_directory(const char* base) { return fs::path(base) / std::string(kIdentifier); }
+// The desktop program and browser mode share one save directory.
+static_assert(kIdentifier == kApplicationIdentifier);
 
-bool is_console_command(std::string_view name) {
-    return name == "get_world" || name == "act" || name == "search_logs";
-}
+fs::path per_user_directory(const char* base) { return fs::path(base) / std::string(kIdentifier); }
 
 class DesktopShell {
 public:
-    explicit DesktopShell(ShellHooks hooks) : hooks_(std::move(hooks)) {}
+    explicit DesktopShell(ShellHooks hooks)
+        : hooks_(std::move(hooks)), data_directory_(default_data_directory()) {}
 
     int run(int argc, char** argv) {
         const std::string identifier(kIdentifier);
@@ -42,7 +44,9 @@ public:
         g_signal_connect(application, "activate", G_CALLBACK(on_activate), this);
         g_unix_signal_add(SIGINT, on_signal, this);
         g_unix_signal_add(SIGTERM, on_signal, this);
-        start_loading_page();
+        // Closing the terminal that started the program is a way to quit too.
+        g_unix_signal_add(SIGHUP, on_signal, this);
+        if (data_directory_) start_loading_page(data_directory_.value());
         const int status = g_application_run(G_APPLICATION(application), argc, argv);
         return status != 0 ? status : exit_status_;
     }
@@ -68,6 +72,10 @@ private:
             gtk_window_present(window_);
             return;
         }
+        if (!data_directory_) {
+            report_start_up_failure(data_directory_.error());
+            return;
+        }
         state_keeper_ = std::make_unique<WindowStateKeeper>(
             per_user_directory(g_get_user_config_dir()) / std::string(kWindowStateFileName));
         create_window(application);
@@ -78,9 +86,8 @@ private:
     // WebKit's web process takes about half a second to start, so the page
     // starts loading before anything else is set up. No command can arrive
     // before activation has finished: the main loop is not running yet.
-    void start_loading_page() {
-        const fs::path data = per_user_directory(g_get_user_data_dir());
-        view_ = create_console_web_view({data / "webview", per_user_directory(g_get_user_cache_dir())},
+    void start_loading_page(const fs::path& data_directory) {
+        view_ = create_console_web_view({data_directory / "webview", per_user_directory(g_get_user_cache_dir())},
                                         hooks_.extra_script,
                                         [this](const Invocation& call) { return handle(call); });
         pointer_.attach(GTK_WIDGET(view_));
@@ -102,7 +109,7 @@ private:
     // The start-up step: open the save (creating the data directory), load,
     // save at once, then start the one-second clock.
     Status start_up() {
-        auto started = Runtime::start(per_user_directory(g_get_user_data_dir()));
+        auto started = Runtime::start(data_directory_.value());
         if (!started) return fail(started.error());
         runtime_ = std::move(started.value());
         return runtime_->start_clock(steady_time_source());
@@ -111,7 +118,7 @@ private:
     void report_start_up_failure(const std::string& text) {
         std::cerr << text << '\n';
         exit_status_ = 1;
-        gtk_widget_hide(GTK_WIDGET(window_));
+        if (window_ != nullptr) gtk_widget_hide(GTK_WIDGET(window_));
         GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                                    GTK_BUTTONS_CLOSE, "Vantorr could not start");
         gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", text.c_str());
@@ -131,7 +138,7 @@ private:
     }
 
     Result<std::string> route(const Invocation& call) {
-        if (is_console_command(call.command)) {
+        if (is_console_command_name(call.command)) {
             if (!runtime_) return fail("Vantorr is still starting");
             return runtime_->command(call.command, call.args);
         }
@@ -139,7 +146,7 @@ private:
         if (!permitted) return fail(permitted.error());
         const auto result = run_shell_operation(call.command, call.args, shell_window_);
         if (!result) return fail(result.error());
-        return result.value().dump();
+        return result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
     // The exit request: the exit save, then the window state, then quit. A
@@ -160,6 +167,8 @@ private:
     }
 
     ShellHooks hooks_;
+    // The per-user save directory, the same one browser mode uses.
+    Result<fs::path> data_directory_;
     GtkApplication* application_ = nullptr;
     GtkWindow* window_ = nullptr;
     WebKitWebView* view_ = nullptr;

@@ -7,7 +7,8 @@
 // Vantorr: …"), the window-state file is read, the window is created with the
 // page, the start-up step opens the save and starts the clock (a failure is
 // reported on standard error and in a message box, and ends the program), and
-// the main loop runs until the window is closed or SIGINT/SIGTERM arrives.
+// the main loop runs until the window is closed or SIGINT, SIGTERM or SIGHUP
+// arrives.
 
 #include <functional>
 #include <optional>

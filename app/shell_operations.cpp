@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 
 namespace vantorr::app {
@@ -63,13 +64,34 @@ bool is_shell_operation(std::string_view name) {
     return std::find(kAllowed.begin(), kAllowed.end(), name) != kAllowed.end();
 }
 
+namespace {
+
+// The name as the page sent it, with control characters written as \uXXXX
+// so that a refusal stays one line.
+std::string one_line(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+            continue;
+        }
+        char escape[7];
+        std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+        out += escape;
+    }
+    return out;
+}
+
+}  // namespace
+
 Status permit_shell_operation(std::string_view name) {
     if (is_shell_operation(name)) return Status::success();
     if (name.starts_with(kWindowArea)) {
         name.remove_prefix(kWindowArea.size());
-        return fail("Window operation not allowed: " + std::string(name));
+        return fail("Window operation not allowed: " + one_line(name));
     }
-    return fail("Unknown command: " + std::string(name));
+    return fail("Unknown command: " + one_line(name));
 }
 
 }  // namespace vantorr::app

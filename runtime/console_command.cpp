@@ -29,6 +29,10 @@ Result<ConsoleCommand> read_search_logs(const nlohmann::json& arguments) {
 
 }  // namespace
 
+bool is_console_command_name(std::string_view name) {
+    return name == "get_world" || name == "act" || name == "search_logs";
+}
+
 Result<ConsoleCommand> read_console_command(std::string_view name, const nlohmann::json& arguments) {
     if (name == "get_world") return ConsoleCommand{GetWorld{}};
     if (name == "act") return read_act(arguments);

@@ -28,4 +28,8 @@ using ConsoleCommand = std::variant<GetWorld, Act, SearchLogs>;
 // <reason>", "Missing argument \"query\"", "Argument \"query\" must be a string".
 Result<ConsoleCommand> read_console_command(std::string_view name, const nlohmann::json& arguments);
 
+// True for the three names above: a front door that also answers other
+// requests (window operations) routes these to the runtime.
+bool is_console_command_name(std::string_view name);
+
 }  // namespace vantorr

@@ -71,14 +71,7 @@ void report_maintenance(World& world, const std::vector<CompletedMaintenance>& c
 // Phase 5: book this second's share of the per-minute income, carrying the
 // remainder exactly in sixtieths of a millionth.
 void book_money(World& world) {
-    i64 per_minute = 0;
-    for (const auto& server : world.servers) {
-        const ServiceSpec* service = spec(server.kind);
-        if (!service) continue;  // see update_servers
-        if (is_online(server, world.tick)) per_minute += service->revenue_per_min;
-        per_minute -= service->cost_per_min;
-    }
-    const i64 total = per_minute * kMicrosPerDollar + world.money_remainder;
+    const i64 total = net_per_min(world) * kMicrosPerDollar + world.money_remainder;
     world.cash += total / 60;
     world.money_remainder = total % 60;
 }

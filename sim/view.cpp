@@ -7,17 +7,6 @@
 
 namespace vantorr {
 
-i64 net_per_min(const World& world) {
-    i64 rate = 0;
-    for (const auto& server : world.servers) {
-        const ServiceSpec* service = spec(server.kind);
-        if (!service) continue;  // worlds are checked on load; nothing else makes such a server
-        if (is_online(server, world.tick)) rate += service->revenue_per_min;
-        rate -= service->cost_per_min;
-    }
-    return rate;
-}
-
 Result<WorldView> defender_view(const World& world, const Principal& principal, const std::string& network_id) {
     if (auto gate = check_identity(world, principal, network_id, true); !gate) return fail(gate.error());
     const bool hosted = world.identity.mode == WorldMode::Hosted;

@@ -7,6 +7,7 @@
 
 #include "model.hpp"
 #include "result.hpp"
+#include "world.hpp"
 
 namespace vantorr {
 
@@ -34,8 +35,5 @@ Result<std::vector<SecurityEvent>> defender_logs(const World& world, const Princ
 // The view's JSON: keys tick, cash, net_per_min, paused, servers, network,
 // user, events, alerts, reports, catalog, detection.
 std::string view_to_json(const WorldView& view);
-
-// Whole dollars per minute: revenue of online servers minus every server's cost.
-i64 net_per_min(const World& world);
 
 }  // namespace vantorr

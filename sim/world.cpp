@@ -99,4 +99,15 @@ u64 draw(World& world) {
     return x;
 }
 
+i64 net_per_min(const World& world) {
+    i64 rate = 0;
+    for (const auto& server : world.servers) {
+        const ServiceSpec* service = spec(server.kind);
+        if (!service) continue;  // worlds are checked on load; nothing else makes such a server
+        if (is_online(server, world.tick)) rate += service->revenue_per_min;
+        rate -= service->cost_per_min;
+    }
+    return rate;
+}
+
 }  // namespace vantorr

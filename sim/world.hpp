@@ -33,4 +33,8 @@ const Server* find_server(const World& world, std::string_view id);
 // One draw of the world's xorshift64 generator (the state is `seed`).
 u64 draw(World& world);
 
+// Whole dollars per minute: revenue of online servers minus every server's
+// cost. The clock books it and the console shows it.
+i64 net_per_min(const World& world);
+
 }  // namespace vantorr

@@ -63,6 +63,7 @@ CREATE TABLE IF NOT EXISTS incident_reports (
 // a start-up that then fails to read the save must leave the file
 // byte-for-byte as it found it.
 constexpr sqlite::Sql kMarkSchemaVersion = "PRAGMA user_version = 1;";
+static_assert(kSchemaVersion == 1, "kMarkSchemaVersion writes the schema version as a literal");
 
 Result<u32> read_user_version(const Connection& connection) {
     auto statement = Statement::prepare(connection, "PRAGMA user_version");

@@ -33,6 +33,8 @@ TEST(ShellOperations, RefusesEverythingElseWithItsName) {
         {"Window.set_size", "Unknown command: Window.set_size"},
         {"app.exit", "Unknown command: app.exit"},
         {"shell.open", "Unknown command: shell.open"},
+        {"window.set\nsize", "Window operation not allowed: set\\u000asize"},
+        {"app\texit\x7f", "Unknown command: app\\u0009exit\\u007f"},
         {"", "Unknown command: "},
     };
     for (const auto& c : cases) {
