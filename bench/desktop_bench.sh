@@ -9,19 +9,20 @@
 #                measured after 10 s of settling from start-up         budget 3 % of one core
 #   memory       resident size of the program and of the whole tree
 # Uses build/app/vantorr_bench_shell (the program with a measuring hook, see
-# app/bench_main.cpp) and build/app/vantorr_write_full_size_save.
+# app/bench_main.cpp) and build/bench/vantorr_write_full_size_save.
 # Usage: bench/desktop_bench.sh [build directory]   (default: build)
 # Exits non-zero when a figure is over its budget.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=$(realpath "${1:-build}")
+self=$(realpath "$0")
+build=$(realpath "${1:-$(dirname "$self")/../build}")
+cd "$(dirname "$self")/.."
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$build"
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$self" "$build"
 fi
 
 shell=$build/app/vantorr_bench_shell
-writer=$build/app/vantorr_write_full_size_save
+writer=$build/bench/vantorr_write_full_size_save
 for binary in "$shell" "$writer"; do
   [ -x "$binary" ] || { echo "desktop_bench.sh: $binary is missing; build first (scripts/build)" >&2; exit 2; }
 done
@@ -34,7 +35,7 @@ ticks_per_second=$(getconf CLK_TCK)
 # A fresh profile per run: HOME and the XDG directories.
 use_profile() {
   export HOME=$work/$1/home XDG_DATA_HOME=$work/$1/data XDG_CONFIG_HOME=$work/$1/config XDG_CACHE_HOME=$work/$1/cache
-  mkdir -p "$HOME" "$XDG_DATA_HOME/dev.vantorr.desktop"
+  mkdir -p "$HOME"
   report=$work/$1/report
 }
 
@@ -155,7 +156,7 @@ finish
 
 # --- the full-size world: round trip, idle CPU, memory ---------------------------
 use_profile full
-"$writer" "$XDG_DATA_HOME/dev.vantorr.desktop/world.sqlite"
+"$writer" "$XDG_DATA_HOME/dev.vantorr.desktop"
 launch
 wait_for round_trip_ms 60
 samples=$(report_value round_trip_ms | tr ',' '\n' | sort -n)

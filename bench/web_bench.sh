@@ -6,16 +6,17 @@
 #                   runtime lock while it writes the full-size save)
 #   idle CPU        the server process over 30 s with the console open in
 #                   headless Chromium, polling as usual     budget 3 % of one core
-# Uses build/server/vantorr-web, vantorr_web_bench_seed and
-# vantorr_web_bench_latency, and e2e/ (npm ci there) with /usr/bin/chromium.
+# Uses build/server/vantorr-web, build/bench/vantorr_write_full_size_save and
+# build/server/vantorr_web_bench_latency, and e2e/ (npm ci there) with
+# /usr/bin/chromium.
 # Usage: bench/web_bench.sh [build directory]   (default: build)
 # Exits non-zero when a figure is over its budget.
 set -euo pipefail
+build=$(realpath "${1:-$(dirname "$0")/../build}")
 cd "$(dirname "$0")/.."
-build=$(realpath "${1:-build}")
 
 server=$build/server/vantorr-web
-seed=$build/server/vantorr_web_bench_seed
+seed=$build/bench/vantorr_write_full_size_save
 latency=$build/server/vantorr_web_bench_latency
 for binary in "$server" "$seed" "$latency"; do
   [ -x "$binary" ] || { echo "web_bench.sh: $binary is missing; build first (scripts/build)" >&2; exit 2; }
@@ -39,7 +40,7 @@ done
 
 figures=$("$latency" "$address" 1000)
 echo "state latency: $figures"
-idle=$(node bench/web_idle_cpu.mjs "$address" "$pid" 30)
+idle=$(CLOCK_TICKS_PER_SECOND=$(getconf CLK_TCK) node bench/web_idle_cpu.mjs "$address" "$pid" 30)
 echo "idle CPU:      $idle"
 
 kill -TERM "$pid"
@@ -48,8 +49,11 @@ pid=
 
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 over=0
-check() {  # check <name> <value> <budget>
-  if awk -v value="$2" -v budget="$3" 'BEGIN { exit !(value > budget) }'; then
+check() {  # check <name> <value> <budget>; a figure that is missing fails
+  if [ -z "$2" ]; then
+    echo "web_bench.sh: no $1 figure was measured" >&2
+    over=1
+  elif awk -v value="$2" -v budget="$3" 'BEGIN { exit !(value > budget) }'; then
     echo "web_bench.sh: $1 $2 is over its budget of $3" >&2
     over=1
   fi

@@ -11,9 +11,9 @@ if (!signInUrl || !serverPid) {
   process.exit(2);
 }
 const seconds = Number(secondsText);
-// Linux reports process times in clock ticks, 100 per second on every
-// mainstream configuration (getconf CLK_TCK).
-const TICKS_PER_SECOND = 100;
+// Linux reports process times in clock ticks; web_bench.sh passes the
+// machine's rate (getconf CLK_TCK), 100 on every mainstream configuration.
+const TICKS_PER_SECOND = Number(process.env.CLOCK_TICKS_PER_SECOND ?? 100);
 
 /** User plus system CPU seconds of the process so far, from /proc. */
 function cpuSeconds(pid) {

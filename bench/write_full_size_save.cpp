@@ -1,6 +1,7 @@
 // Writes the full-size world (every list at its bound) as the save in the
-// given data directory, for measuring vantorr-web at its heaviest.
-// Usage: vantorr_web_bench_seed DIR
+// given data directory, so that the whole-program benches (desktop_bench.sh,
+// web_bench.sh) measure the programs at their heaviest.
+// Usage: vantorr_write_full_size_save DIR
 
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +12,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fputs("Usage: vantorr_web_bench_seed DIR\n", stderr);
+        std::fputs("Usage: vantorr_write_full_size_save DIR\n", stderr);
         return 2;
     }
     const std::filesystem::path directory = std::filesystem::absolute(argv[1]);
