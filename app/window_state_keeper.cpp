@@ -24,8 +24,14 @@ void apply_geometry(const WindowState& state, GtkWindow* window, bool shown) {
     if (!state.has_geometry()) return;
     GdkMonitor* monitor = monitor_showing(state);
     const int scale = monitor != nullptr ? gdk_monitor_get_scale_factor(monitor) : window_scale(window);
-    const int width = static_cast<int>(state.width / static_cast<unsigned>(scale));
-    const int height = static_cast<int>(state.height / static_cast<unsigned>(scale));
+    // The file may have been edited by hand: a size no window can have on X
+    // is treated like a damaged entry, and the window keeps its default size.
+    constexpr unsigned kLargestSide = 32767;
+    const unsigned logical_width = state.width / static_cast<unsigned>(scale);
+    const unsigned logical_height = state.height / static_cast<unsigned>(scale);
+    if (logical_width > kLargestSide || logical_height > kLargestSide) return;
+    const int width = static_cast<int>(logical_width);
+    const int height = static_cast<int>(logical_height);
     if (shown) {
         gtk_window_resize(window, width, height);
     } else {

@@ -127,6 +127,17 @@ check "and a non-zero status" test $? -ne 0
 stop INT
 check "SIGINT is an exit request too" equals "$status" 0
 
+# --- a window-state file edited by hand, and SIGHUP -------------------------------
+sed -i 's/"width": *[0-9]*/"width":4294967295/' "$state_file"
+start
+check "a remembered size no window can have" wait_until 30 has_window
+window=$(window_id)
+check "leaves the window at its first size" equals "$(geometry "$window" | cut -d+ -f1)" "1100x330"
+check "the world continues" wait_until 12 tick_is_above "$exit_tick"
+stop HUP
+check "SIGHUP (the terminal closing) is an exit request too" equals "$status" 0
+check "with no output on the way" test ! -s "$work/stderr"
+
 # --- a save from a newer version ------------------------------------------------
 sqlite3 "$save" "PRAGMA user_version = 2"
 before=$(md5sum <"$save")
