@@ -4,7 +4,8 @@
 // VANTORR_BENCH_REPORT=<file> makes it append to <file>:
 //   first_get_world_unix_ns=<wall-clock time the first "get_world" was answered>
 //   get_world_bytes=<size of that answer>
-//   round_trip_ms=<60 "get_world" round trips timed inside the page, comma-separated>
+//   whole_round_trip_ms=<10 "get_world" round trips of the whole world, timed in the page>
+//   round_trip_ms=<30 "get_world" round trips as the page makes them, one a second>
 // Without the variable it behaves exactly like `vantorr`.
 
 #include <chrono>
@@ -21,20 +22,30 @@ using vantorr::Result;
 using vantorr::app::Invocation;
 using vantorr::app::ShellHooks;
 
-// Waits until the page has settled after load, then times single calls with
-// a pause between them, as the page makes them (once a second), rather than
-// a burst that would also time the collection of the previous answers.
+// Waits until the page has settled after load, then times "get_world" as
+// the page's refresh loop makes it: one call a second, each reply carrying
+// the pieces that changed since the call before (app/reply_delta.hpp). Also
+// times the whole world in one reply, as the first call after start or a
+// reload gets it: posted without a base, so the reply is the plain JSON.
 constexpr const char* kRoundTripScript = R"js(
 window.addEventListener('load', () => setTimeout(async () => {
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const channel = window.webkit.messageHandlers.vantorr;
+  const whole = [];
+  for (let i = 0; i < 10; i++) {
+    await pause(100);
+    const started = performance.now();
+    JSON.parse(await channel.postMessage('{"command":"get_world"}'));
+    whole.push(performance.now() - started);
+  }
   const samples = [];
-  const pause = () => new Promise((resolve) => setTimeout(resolve, 100));
-  for (let i = 0; i < 60; i++) {
-    await pause();
+  for (let i = 0; i < 30; i++) {
+    await pause(1000);
     const started = performance.now();
     await window.vantorr.invoke('get_world');
     samples.push(performance.now() - started);
   }
-  await window.vantorr.invoke('bench.report', { samples });
+  await window.vantorr.invoke('bench.report', { samples, whole });
 }, 2000));
 )js";
 
@@ -56,12 +67,16 @@ ShellHooks bench_hooks(const std::string& report) {
     };
     hooks.intercept = [report](const Invocation& call) -> std::optional<Result<std::string>> {
         if (call.command != "bench.report") return std::nullopt;
-        std::string samples;
-        for (const auto& sample : call.args.value("samples", nlohmann::json::array())) {
-            if (!samples.empty()) samples += ',';
-            samples += std::to_string(sample.get<double>());
-        }
-        append_line(report, "round_trip_ms=" + samples);
+        const auto listed = [&](const char* key) {
+            std::string list;
+            for (const auto& sample : call.args.value(key, nlohmann::json::array())) {
+                if (!list.empty()) list += ',';
+                list += std::to_string(sample.get<double>());
+            }
+            return list;
+        };
+        append_line(report, "whole_round_trip_ms=" + listed("whole"));
+        append_line(report, "round_trip_ms=" + listed("samples"));
         return Result<std::string>(std::string("null"));
     };
     return hooks;

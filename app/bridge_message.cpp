@@ -94,6 +94,10 @@ Result<Invocation> parse_bridge_message(std::string_view text) {
     const auto command = message.find("command");
     if (command == message.end() || !command->is_string()) return fail("Command name must be a text");
     Invocation invocation{command->get<std::string>()};
+    if (const auto base = message.find("base"); base != message.end()) {
+        if (!base->is_number_unsigned()) return fail("Command base must be a reply number");
+        invocation.base = base->get<std::uint64_t>();
+    }
     const auto args = message.find("args");
     if (args == message.end() || args->is_null()) return invocation;
     if (!args->is_object()) return fail("Command arguments must be a JSON object");

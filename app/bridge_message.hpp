@@ -2,13 +2,18 @@
 // The command channel's message, as plain data.
 //
 // The page posts one JSON text per call to the "vantorr" script message
-// handler: {"command": <text>, "args": <object; may be absent or null>}.
+// handler: {"command": <text>, "args": <object; may be absent or null>,
+// "base": <the number of the last reply to this command the page holds, 0 if
+// none; may be absent>}.
 // WebKit hands each message to the program with its own reply slot, so every
 // call is answered exactly once: with the result's JSON text, which the page
-// parses with JSON.parse, or with the failure text. Nothing the program sends
+// parses with JSON.parse (put together from pieces when the call names a
+// base, reply_delta.hpp), or with the failure text. Nothing the program sends
 // back is ever run as code.
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +24,7 @@ namespace vantorr::app {
 struct Invocation {
     std::string command;
     nlohmann::json args = nlohmann::json::object();
+    std::optional<std::uint64_t> base = std::nullopt;  // present: the reply is sent as pieces
 };
 
 // `json` with every character outside ASCII written as a \uXXXX escape

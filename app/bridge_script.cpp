@@ -5,7 +5,8 @@ namespace vantorr::app {
 std::string_view bridge_script() {
     // Each call is one JSON text posted to the "vantorr" message handler;
     // WebKit settles the returned promise with the program's reply: a JSON
-    // text, parsed here and never evaluated, or the failure text.
+    // text (reply_delta.hpp), parsed here and never evaluated, or the failure
+    // text.
     static constexpr std::string_view kScript = R"js((() => {
   'use strict';
   if (window.vantorr) return;
@@ -16,21 +17,82 @@ std::string_view bridge_script() {
     return String(reason && reason.message !== undefined ? reason.message : reason);
   }
 
+  // The program sends each reply as the pieces this page does not hold yet
+  // (a world changes by a few hundred bytes a second, out of a megabyte).
+  // Per command the page keeps the pieces of the last reply, and calls to one
+  // command go one after another, so that each reply builds on the one
+  // before. Pieces are frozen: the next reply shares the unchanged ones.
+  const streams = new Map();
+  function stream(command) {
+    let held = streams.get(command);
+    if (!held) streams.set(command, held = { generation: 0, pieces: new Map(), queue: Promise.resolve() });
+    return held;
+  }
+
+  function freeze(value) {
+    if (value !== null && typeof value === 'object' && !Object.isFrozen(value)) {
+      Object.freeze(value);
+      for (const key of Object.keys(value)) freeze(value[key]);
+    }
+    return value;
+  }
+
+  function assemble(held, envelope) {
+    if (envelope.base !== 0 && envelope.base !== held.generation) throw new Error('out of step');
+    const fresh = new Map();
+    for (const [id, value] of envelope.fresh) fresh.set(id, freeze(value));
+    const pieces = new Map();
+    const piece = (id) => {
+      const value = fresh.has(id) ? fresh.get(id) : envelope.base !== 0 ? held.pieces.get(id) : undefined;
+      if (value === undefined) throw new Error('missing piece');
+      pieces.set(id, value);
+      return value;
+    };
+    const list = (ids) => Object.freeze(ids.map(piece));
+    const shape = envelope.shape;
+    let value;
+    if (Array.isArray(shape.object)) {
+      value = Object.freeze(Object.fromEntries(shape.object.map(([key, ref]) => [key, Array.isArray(ref) ? list(ref) : piece(ref)])));
+    } else if (Array.isArray(shape.array)) {
+      value = list(shape.array);
+    } else {
+      value = piece(shape.value);
+    }
+    held.generation = envelope.gen;
+    held.pieces = pieces;
+    return value;
+  }
+
+  function receive(held, text) {
+    let envelope;
+    try { envelope = JSON.parse(text); } catch (error) { throw 'The shell sent a reply that is not JSON'; }
+    try {
+      return assemble(held, envelope);
+    } catch (error) {
+      held.generation = 0;
+      held.pieces = new Map();
+      throw 'The shell sent a reply the page cannot put together';
+    }
+  }
+
   function invoke(command, args) {
     if (!channel) return Promise.reject('The Vantorr shell is not reachable');
-    let message;
+    const name = String(command);
+    let argsText;
     try {
-      message = JSON.stringify({ command: String(command), args: args === undefined ? null : args });
+      argsText = JSON.stringify(args === undefined ? null : args);
     } catch (error) {
       return Promise.reject('Command arguments cannot be sent: ' + failureText(error));
     }
-    return new Promise((resolve, reject) => {
-      channel.postMessage(message).then((text) => {
-        let value;
-        try { value = JSON.parse(text); } catch (error) { reject('The shell sent a reply that is not JSON'); return; }
-        resolve(value);
-      }, (reason) => reject(failureText(reason)));
-    });
+    const held = stream(name);
+    const message = () => '{"command":' + JSON.stringify(name) + ',"args":' + (argsText === undefined ? 'null' : argsText) +
+      ',"base":' + held.generation + '}';
+    const call = held.queue
+      .then(() => channel.postMessage(message()))
+      .then((text) => receive(held, text))
+      .catch((reason) => Promise.reject(failureText(reason)));
+    held.queue = call.catch(() => {});
+    return call;
   }
 
   Object.defineProperty(window, 'vantorr', { value: Object.freeze({ invoke }), enumerable: true });

@@ -1,5 +1,12 @@
 #include "command_bridge.hpp"
 
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "reply_delta.hpp"
+
 namespace vantorr::app {
 namespace {
 
@@ -13,10 +20,16 @@ std::string message_text(JSCValue* value) {
     return owned;
 }
 
+// What the channel keeps between calls: the handler, and what the page holds
+// of the last reply to each command.
+struct Channel {
+    CommandHandler handler;
+    std::map<std::string, ReplyDelta, std::less<>> deltas;
+};
+
 // The reply travels as a string: WebKit copies it to the page in one piece,
 // and the page's JSON.parse is the fastest way to turn it into data.
-void reply_with_json(WebKitScriptMessageReply* reply, JSCValue* message, std::string result) {
-    const std::string json = ascii_json(std::move(result));
+void reply_with_json(WebKitScriptMessageReply* reply, JSCValue* message, std::string json) {
     GBytes* bytes = g_bytes_new_static(json.data(), json.size());
     JSCValue* text = jsc_value_new_string_from_bytes(jsc_value_get_context(message), bytes);
     g_bytes_unref(bytes);
@@ -24,13 +37,22 @@ void reply_with_json(WebKitScriptMessageReply* reply, JSCValue* message, std::st
     g_object_unref(text);
 }
 
+// The JSON text for the page: the result itself, or its pieces that the page
+// does not hold yet when the call names a base.
+Result<std::string> reply_text(Channel& channel, const Invocation& call, Result<std::string> answer) {
+    if (!answer.ok() || !call.base) return answer;
+    auto delta = channel.deltas.find(call.command);
+    if (delta == channel.deltas.end()) delta = channel.deltas.emplace(call.command, ReplyDelta{}).first;
+    return delta->second.encode(std::move(answer.value()), *call.base);
+}
+
 // A failure the program did not foresee still answers the page, and never
 // unwinds into WebKit, which would end the program without its exit save.
-Result<std::string> answer_message(const CommandHandler& handler, JSCValue* message) {
+Result<std::string> answer_message(Channel& channel, JSCValue* message) {
     try {
         const auto call = parse_bridge_message(message_text(message));
         if (!call) return fail(call.error());
-        return handler(call.value());
+        return reply_text(channel, call.value(), channel.handler(call.value()));
     } catch (const std::exception& error) {
         return fail(std::string("Internal failure: ") + error.what());
     } catch (...) {
@@ -40,9 +62,9 @@ Result<std::string> answer_message(const CommandHandler& handler, JSCValue* mess
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                     gpointer data) {
-    auto answer = answer_message(*static_cast<CommandHandler*>(data), message);
+    auto answer = answer_message(*static_cast<Channel*>(data), message);
     if (answer.ok()) {
-        reply_with_json(reply, message, std::move(answer.value()));
+        reply_with_json(reply, message, ascii_json(std::move(answer.value())));
     } else {
         webkit_script_message_reply_return_error_message(reply, answer.error().c_str());
     }
@@ -53,8 +75,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 
 void register_command_bridge(WebKitUserContentManager* manager, CommandHandler handler) {
     g_signal_connect_data(manager, "script-message-with-reply-received::vantorr", G_CALLBACK(on_message),
-                          new CommandHandler(std::move(handler)),
-                          [](gpointer data, GClosure*) { delete static_cast<CommandHandler*>(data); },
+                          new Channel{std::move(handler), {}},
+                          [](gpointer data, GClosure*) { delete static_cast<Channel*>(data); },
                           GConnectFlags{});
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, nullptr);
 }

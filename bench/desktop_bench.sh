@@ -3,7 +3,10 @@
 #   start-up     exec to the first "get_world" answered to the page,
 #                median of five fresh starts (each run is listed)      budget 1 s
 #   round trip   "get_world" for the full-size world, timed in the
-#                page, median of 60 calls 100 ms apart                 budget 15 ms
+#                page, median of 30 calls one second apart, as the page
+#                makes them (only the changed pieces travel)           budget 15 ms
+#                and of 10 calls for the whole world in one reply
+#                (the first call after start or a reload)
 #   idle CPU     the whole process tree (program and its WebKit
 #                processes) over 30 s with the page polling as usual,
 #                measured after 10 s of settling from start-up         budget 3 % of one core
@@ -114,6 +117,15 @@ line() {  # line <figure> <value> <unit> <budget or ->
   printf '%-44s %10s %-4s %s\n' "$1" "$2" "$3" "$([ "$4" = "-" ] && echo "" || echo "(budget $4, $mark)")"
 }
 
+figures() {  # figures <report key>: sets median, p95 and slowest of its samples
+  local samples count
+  samples=$(report_value "$1" | tr ',' '\n' | sort -n)
+  count=$(echo "$samples" | wc -l)
+  median=$(echo "$samples" | sed -n "$(( (count + 1) / 2 ))p")
+  p95=$(echo "$samples" | sed -n "$(( (count * 95 + 99) / 100 ))p")
+  slowest=$(echo "$samples" | tail -n 1)
+}
+
 idle_cpu_percent() {  # over <seconds>, of the whole tree, after settling
   local tree before after
   sleep 10
@@ -145,7 +157,7 @@ line "  (runs: ${startups[*]} ms)" "" "" -
 # --- the starting world: idle CPU and memory -------------------------------------
 use_profile starting
 launch
-wait_for round_trip_ms 30
+wait_for round_trip_ms 60
 tree=$(process_tree)
 line "idle CPU, starting world, 30 s" "$(idle_cpu_percent 30)" % 3
 # shellcheck disable=SC2086
@@ -159,14 +171,14 @@ use_profile full
 "$writer" "$XDG_DATA_HOME/dev.vantorr.desktop"
 launch
 wait_for round_trip_ms 60
-samples=$(report_value round_trip_ms | tr ',' '\n' | sort -n)
-count=$(echo "$samples" | wc -l)
-median=$(echo "$samples" | sed -n "$(( (count + 1) / 2 ))p")
-p95=$(echo "$samples" | sed -n "$(( (count * 95 + 99) / 100 ))p")
 line "get_world reply size, full-size world" "$(( $(report_value get_world_bytes) / 1024 ))" KiB -
+figures round_trip_ms
 line "get_world round trip in the page, median" "$(printf '%.2f' "$median")" ms 15
 line "get_world round trip in the page, 95th pct." "$(printf '%.2f' "$p95")" ms -
-line "get_world round trip in the page, slowest" "$(printf '%.2f' "$(echo "$samples" | tail -n 1)")" ms -
+line "get_world round trip in the page, slowest" "$(printf '%.2f' "$slowest")" ms -
+figures whole_round_trip_ms
+line "  whole world in one reply, median" "$(printf '%.2f' "$median")" ms -
+line "  whole world in one reply, slowest" "$(printf '%.2f' "$slowest")" ms -
 tree=$(process_tree)
 line "idle CPU, full-size world, 30 s" "$(idle_cpu_percent 30)" % 3
 # shellcheck disable=SC2086

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "bridge_message.hpp"
 
 namespace vantorr::app {
@@ -12,6 +15,7 @@ TEST(BridgeMessage, NamesTheCommandAndItsArguments) {
         const char* message;
         const char* command;
         json args;
+        std::optional<std::uint64_t> base = std::nullopt;
     } cases[] = {
         {R"({"command":"get_world"})", "get_world", json::object()},
         {R"({"command":"get_world","args":null})", "get_world", json::object()},
@@ -19,12 +23,15 @@ TEST(BridgeMessage, NamesTheCommandAndItsArguments) {
          {{"query", "host = WEB-01"}}},
         {R"({"command":"act","args":{"action":{"type":"pause"}},"id":4})", "act", {{"action", {{"type", "pause"}}}}},
         {R"({"command":"</script>\u2028","args":{}})", "</script>\u2028", json::object()},
+        {R"({"command":"get_world","args":null,"base":0})", "get_world", json::object(), 0},
+        {R"({"command":"get_world","base":18446744073709551615})", "get_world", json::object(), UINT64_MAX},
     };
     for (const auto& c : cases) {
         const auto call = parse_bridge_message(c.message);
         ASSERT_TRUE(call.ok()) << c.message << ": " << call.error();
         EXPECT_EQ(call.value().command, c.command) << c.message;
         EXPECT_EQ(call.value().args, c.args) << c.message;
+        EXPECT_EQ(call.value().base, c.base) << c.message;
     }
 }
 
@@ -44,6 +51,9 @@ TEST(BridgeMessage, RefusesWhatIsNotACall) {
         {R"({"command":null})", "Command name must be a text"},
         {R"({"command":"act","args":[1]})", "Command arguments must be a JSON object"},
         {R"({"command":"act","args":"{\"action\":1}"})", "Command arguments must be a JSON object"},
+        {R"({"command":"get_world","base":-1})", "Command base must be a reply number"},
+        {R"({"command":"get_world","base":1.5})", "Command base must be a reply number"},
+        {R"({"command":"get_world","base":"3"})", "Command base must be a reply number"},
     };
     for (const auto& c : cases) {
         const auto call = parse_bridge_message(c.message);

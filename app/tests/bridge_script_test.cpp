@@ -6,9 +6,11 @@
 #include <jsc/jsc.h>
 
 #include <nlohmann/json.hpp>
+#include <map>
 #include <string>
 
 #include "bridge_script.hpp"
+#include "reply_delta.hpp"
 
 namespace vantorr::app {
 namespace {
@@ -53,21 +55,31 @@ protected:
     }
     // What WebKit does with webkit_script_message_reply_return_value (a
     // string) and ..._return_error_message (an Error carrying the text).
-    void reply(int index, const std::string& json_text) {
-        run("replies[" + std::to_string(index) + "].resolve(" + json(json_text).dump() + ");");
+    // `reply` answers as the program does: in pieces when the call names a base.
+    std::string reply(int index, const std::string& json_text) {
+        const json message = posted().at(index);
+        const std::string text = message.contains("base")
+                                     ? deltas_[message["command"]].encode(json_text, message["base"])
+                                     : json_text;
+        reply_raw(index, text);
+        return text;
+    }
+    void reply_raw(int index, const std::string& text) {
+        run("replies[" + std::to_string(index) + "].resolve(" + json(text).dump() + ");");
     }
     void refuse(int index, const std::string& text) {
         run("replies[" + std::to_string(index) + "].reject(new Error(" + json(text).dump() + "));");
     }
 
     JSCContext* context_ = nullptr;
+    std::map<std::string, ReplyDelta> deltas_;  // the program's side of the channel
 };
 
 TEST_F(BridgeScript, PostsOneJsonMessagePerCall) {
     invoke("search_logs", "{ query: 'host = WEB-01' }");
     invoke("get_world", "undefined");
-    EXPECT_EQ(posted(), json::parse(R"([{"command":"search_logs","args":{"query":"host = WEB-01"}},
-                                        {"command":"get_world","args":null}])"));
+    EXPECT_EQ(posted(), json::parse(R"([{"command":"search_logs","args":{"query":"host = WEB-01"},"base":0},
+                                        {"command":"get_world","args":null,"base":0}])"));
     EXPECT_EQ(outcomes(), json::array());
 }
 
@@ -86,7 +98,7 @@ TEST_F(BridgeScript, RejectsWithThePlainFailureText) {
     invoke("get_world", "undefined");
     invoke("get_world", "undefined");
     refuse(0, "Unknown host");
-    reply(1, "not json");
+    reply_raw(1, "not json");
     run("replies[2].reject('plain text');");
     run("replies[3].reject(undefined);");
     EXPECT_EQ(outcomes(), json::parse(R"([["failed","Unknown host"],
@@ -111,6 +123,78 @@ TEST_F(BridgeScript, KeepsWorkingWhenThePageReplacesThings) {
     invoke("get_world", "undefined");
     reply(0, "{}");
     EXPECT_EQ(outcomes(), json::parse(R"([["ok",{}]])"));
+}
+
+// A world as the page sees it change: each row is the next reply to
+// "get_world", and `fresh` how many pieces the program had to send for it.
+TEST_F(BridgeScript, PutsSuccessiveRepliesTogetherFromTheirNewPiecesOnly) {
+    const json event1 = {{"id", 1}, {"message", "login ]} \"failed\""}};
+    const json event2 = {{"id", 2}, {"message", "scan"}};
+    const json event3 = {{"id", 3}, {"message", "exfil \u00e9"}};
+    const json catalog = {{"services", json::array({{{"kind", "web"}}})}};
+    const struct {
+        const char* why;
+        json world;
+        std::size_t fresh;
+    } rows[] = {
+        {"first reply: every piece", {{"tick", 1}, {"events", {event1, event2}}, {"catalog", catalog}}, 4},
+        {"only the tick changed", {{"tick", 2}, {"events", {event1, event2}}, {"catalog", catalog}}, 1},
+        {"log shifted: one new event", {{"tick", 3}, {"events", {event2, event3}}, {"catalog", catalog}}, 2},
+        {"nothing changed", {{"tick", 3}, {"events", {event2, event3}}, {"catalog", catalog}}, 0},
+        {"empty list, key that names the prototype", {{"tick", 3}, {"events", json::array()}, {"__proto__", 7}}, 1},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        invoke("get_world", "undefined");
+        const json envelope = json::parse(reply(static_cast<int>(i), rows[i].world.dump()));
+        EXPECT_EQ(envelope["fresh"].size(), rows[i].fresh) << rows[i].why;
+        EXPECT_EQ(outcomes().at(i), json::array({"ok", rows[i].world})) << rows[i].why;
+    }
+    EXPECT_EQ(run("String(Object.getPrototypeOf(outcomes[4][1]) === Object.prototype)"), "true");
+}
+
+TEST_F(BridgeScript, RepliesThatAreNotObjectsComeBackWhole) {
+    const std::string replies[] = {R"([{"id":1},{"id":2}])", "[]", "null", R"("text")", "12.5"};
+    for (std::size_t i = 0; i < std::size(replies); ++i) {
+        invoke("search_logs", "{ query: '' }");
+        reply(static_cast<int>(i), replies[i]);
+        EXPECT_EQ(outcomes().at(i), json::array({"ok", json::parse(replies[i])})) << replies[i];
+    }
+}
+
+// The next reply shares the unchanged pieces, so the page must not be able
+// to change them underneath it.
+TEST_F(BridgeScript, SharesUnchangedPiecesFrozen) {
+    invoke("get_world", "undefined");
+    reply(0, R"({"tick":1,"servers":[{"id":"WEB-01"}]})");
+    invoke("get_world", "undefined");
+    reply(1, R"({"tick":2,"servers":[{"id":"WEB-01"}]})");
+    EXPECT_EQ(run("String(outcomes[0][1].servers[0] === outcomes[1][1].servers[0])"), "true");
+    EXPECT_EQ(run("String(Object.isFrozen(outcomes[1][1]) && Object.isFrozen(outcomes[1][1].servers) &&"
+                  " Object.isFrozen(outcomes[1][1].servers[0]))"),
+              "true");
+}
+
+TEST_F(BridgeScript, CallsToOneCommandWaitForTheReplyBefore) {
+    invoke("get_world", "undefined");
+    invoke("get_world", "undefined");
+    invoke("window.minimize", "undefined");
+    EXPECT_EQ(posted().size(), 2u) << "the second get_world waits; other commands do not";
+    const json first = json::parse(reply(0, R"({"tick":1})"));
+    ASSERT_EQ(posted().size(), 3u);
+    EXPECT_EQ(posted()[2]["command"], "get_world");
+    EXPECT_EQ(posted()[2]["base"], first["gen"]);
+}
+
+// A reply built on something the page no longer holds (it cannot happen
+// while calls wait for each other) is refused, and the page starts over.
+TEST_F(BridgeScript, StartsOverAfterAReplyItCannotPutTogether) {
+    invoke("get_world", "undefined");
+    reply_raw(0, R"({"gen":9,"base":8,"shape":{"value":1},"fresh":[]})");
+    invoke("get_world", "undefined");
+    reply(1, R"({"tick":4})");
+    EXPECT_EQ(outcomes(), json::parse(R"([["failed","The shell sent a reply the page cannot put together"],
+                                          ["ok",{"tick":4}]])"));
+    EXPECT_EQ(posted()[1]["base"], 0);
 }
 
 }  // namespace

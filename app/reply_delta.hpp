@@ -1,0 +1,48 @@
+#pragma once
+// Replies sent as pieces the page does not hold yet.
+//
+// Each second the page asks for the whole world, about a megabyte of JSON
+// at full size, of which a few hundred bytes changed. Copying and parsing
+// all of it every second is most of what the console costs while idle, so
+// the program remembers the pieces (json_pieces.hpp) of its last reply to
+// each command and sends only the new ones; the bridge script puts the
+// value back together from the pieces it kept.
+//
+// The reply is an envelope:
+//   {"gen": <this reply's number>, "base": <the reply it builds on, 0 if none>,
+//    "shape": {"object": [[<key>, <id> or [<id>, ...]], ...]}
+//           | {"array": [<id>, ...]} | {"value": <id>},
+//    "fresh": [[<id>, <piece>], ...]}
+// A piece that the base reply held keeps its id and is not sent again; equal
+// pieces share one id. The page names the reply it holds in each call; when
+// that is not the program's last reply (the page was reloaded), the base is 0
+// and every piece is fresh.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace vantorr::app {
+
+class ReplyDelta {
+public:
+    // The envelope of `json` for a page that holds reply `page_holds` (0: none).
+    // A text that is not JSON is returned unchanged and forgets what was held,
+    // so the page's parse fails as it would have without pieces.
+    std::string encode(std::string json, std::uint64_t page_holds);
+
+private:
+    struct Held {
+        std::unique_ptr<const std::string> text;                 // never moves, the ids point into it
+        std::unordered_map<std::string_view, std::uint64_t> ids;  // piece text -> id
+        std::uint64_t generation = 0;
+    };
+
+    Held held_;
+    std::uint64_t last_generation_ = 0;
+    std::uint64_t last_id_ = 0;
+};
+
+}  // namespace vantorr::app
