@@ -1,5 +1,6 @@
 #include "reply_delta.hpp"
 
+#include <functional>
 #include <optional>
 #include <vector>
 #include <utility>
@@ -30,15 +31,16 @@ std::string ReplyDelta::encode(std::string json, std::uint64_t page_holds) {
 
     std::vector<std::pair<std::uint64_t, std::string_view>> fresh;
     std::size_t fresh_bytes = 0;
-    const auto id_of = [&](std::string_view piece) {
+    const auto id_of = [&](std::string_view text) {
+        const Piece piece{text, std::hash<std::string_view>{}(text)};
         if (const auto found = next.ids.find(piece); found != next.ids.end()) return found->second;
         std::uint64_t id = 0;
         if (const auto kept = based ? held_.ids.find(piece) : held_.ids.end(); kept != held_.ids.end()) {
             id = kept->second;
         } else {
             id = ++last_id_;
-            fresh.emplace_back(id, piece);
-            fresh_bytes += piece.size() + 24;
+            fresh.emplace_back(id, text);
+            fresh_bytes += text.size() + 24;
         }
         next.ids.emplace(piece, id);
         return id;

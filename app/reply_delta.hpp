@@ -34,9 +34,19 @@ public:
     std::string encode(std::string json, std::uint64_t page_holds);
 
 private:
+    // A piece's text with its hash, computed once: each piece is looked up
+    // in two maps and entered in one, a megabyte of them every second.
+    struct Piece {
+        std::string_view text;
+        std::size_t hash = 0;
+        bool operator==(const Piece& other) const { return hash == other.hash && text == other.text; }
+    };
+    struct PieceHash {
+        std::size_t operator()(const Piece& piece) const noexcept { return piece.hash; }
+    };
     struct Held {
-        std::unique_ptr<const std::string> text;                 // never moves, the ids point into it
-        std::unordered_map<std::string_view, std::uint64_t> ids;  // piece text -> id
+        std::unique_ptr<const std::string> text;                 // never moves, the pieces point into it
+        std::unordered_map<Piece, std::uint64_t, PieceHash> ids;  // piece -> id
         std::uint64_t generation = 0;
     };
 

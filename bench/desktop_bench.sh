@@ -8,8 +8,8 @@
 #                and of 10 calls for the whole world in one reply
 #                (the first call after start or a reload)
 #   idle CPU     the whole process tree (program and its WebKit
-#                processes) over 30 s with the page polling as usual,
-#                measured after 10 s of settling from start-up         budget 3 % of one core
+#                processes) with the page polling as usual, median of
+#                three 30 s windows after 10 s of settling             budget 3 % of one core
 #   memory       resident size of the program and of the whole tree
 # Uses build/app/vantorr_bench_shell (the program with a measuring hook, see
 # app/bench_main.cpp) and build/bench/vantorr_write_full_size_save.
@@ -126,9 +126,8 @@ figures() {  # figures <report key>: sets median, p95 and slowest of its samples
   slowest=$(echo "$samples" | tail -n 1)
 }
 
-idle_cpu_percent() {  # over <seconds>, of the whole tree, after settling
+cpu_percent_over() {  # cpu_percent_over <seconds>: of the whole tree
   local tree before after
-  sleep 10
   tree=$(process_tree)
   # shellcheck disable=SC2086
   before=$(cpu_ticks $tree)
@@ -137,6 +136,16 @@ idle_cpu_percent() {  # over <seconds>, of the whole tree, after settling
   after=$(cpu_ticks $tree)
   awk -v ticks=$((after - before)) -v hz="$ticks_per_second" -v seconds="$1" \
     'BEGIN { printf "%.2f", 100 * ticks / hz / seconds }'
+}
+
+# Idle CPU after 10 s of settling: three windows of 30 s one after another;
+# the median counts (this machine's noise comes in bursts of a few hundred
+# milliseconds) and every window is listed.
+idle_cpu() {  # prints the median, then the three windows
+  local windows=()
+  sleep 10
+  for window in 1 2 3; do windows+=("$(cpu_percent_over 30)"); done
+  echo "$(printf '%s\n' "${windows[@]}" | sort -n | sed -n 2p) ${windows[*]}"
 }
 
 echo "Vantorr desktop bench ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +%Y-%m-%dT%H:%M:%SZ))"
@@ -159,7 +168,9 @@ use_profile starting
 launch
 wait_for round_trip_ms 60
 tree=$(process_tree)
-line "idle CPU, starting world, 30 s" "$(idle_cpu_percent 30)" % 3
+read -r idle windows <<<"$(idle_cpu)"
+line "idle CPU, starting world, median of 3 x 30 s" "$idle" % 3
+line "  (windows: $windows %)" "" "" -
 # shellcheck disable=SC2086
 line "resident memory, program alone" "$(( $(rss_kib "$pid") / 1024 ))" MiB -
 # shellcheck disable=SC2086
@@ -180,7 +191,9 @@ figures whole_round_trip_ms
 line "  whole world in one reply, median" "$(printf '%.2f' "$median")" ms -
 line "  whole world in one reply, slowest" "$(printf '%.2f' "$slowest")" ms -
 tree=$(process_tree)
-line "idle CPU, full-size world, 30 s" "$(idle_cpu_percent 30)" % 3
+read -r idle windows <<<"$(idle_cpu)"
+line "idle CPU, full-size world, median of 3 x 30 s" "$idle" % 3
+line "  (windows: $windows %)" "" "" -
 # shellcheck disable=SC2086
 line "resident memory, program alone" "$(( $(rss_kib "$pid") / 1024 ))" MiB -
 # shellcheck disable=SC2086
