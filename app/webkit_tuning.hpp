@@ -14,16 +14,20 @@ namespace vantorr::app {
 // and costs about 150 ms of every start. WebKit then notes once that it
 // found no GL; that expected note is kept off standard error.
 //
-// Freed memory is kept: the page receives a view of about a megabyte every
-// second. WebKit's own allocator hands the memory of each freed view back to
-// the system within moments, so every second's copies land on fresh pages
-// and the processes spend about half their idle time in page faults. In this
-// process WebKit's scavenger is switched off (when this WebKit exports the
-// switch); the web processes get Malloc=1, WebKit's switch to the C
-// library's allocator, which keeps freed pages for the next view. The
-// hardening of WebKit's allocator against hostile pages protects nothing
-// here: the view shows only the program's built-in page and can navigate
-// nowhere else.
+// WEBKIT_DISABLE_DMABUF_RENDERER=1: without GL in GTK the window cannot
+// show GPU buffers anyway, and that renderer probes the GPU while the web
+// context is made, before the web process is started; the web process then
+// starts about 50 ms later.
+//
+// Freed memory is kept: WebKit's own allocator hands freed memory back to
+// the system within moments, so with a view built and answered every second
+// each second's work lands on fresh pages and the processes spent about half
+// their idle time in page faults. In this process WebKit's scavenger is
+// switched off (when this WebKit exports the switch); the web processes get
+// Malloc=1, WebKit's switch to the C library's allocator, which keeps freed
+// pages for the next second. The hardening of WebKit's allocator against
+// hostile pages protects nothing here: the view shows only the program's
+// built-in page and can navigate nowhere else.
 void tune_gtk_and_webkit();
 
 }  // namespace vantorr::app
