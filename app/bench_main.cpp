@@ -24,9 +24,10 @@ using vantorr::app::ShellHooks;
 
 // Waits until the page has settled after load, then times "get_world" as
 // the page's refresh loop makes it: one call a second, each reply carrying
-// the pieces that changed since the call before (app/reply_delta.hpp). Also
-// times the whole world in one reply, as the first call after start or a
-// reload gets it: posted without a base, so the reply is the plain JSON.
+// the pieces that changed since the call before (app/reply_delta.hpp); a
+// call may wait for the page's own refresh, which goes first. Also times
+// the whole world as plain JSON in one reply: posted without a base, so
+// nothing is cut into pieces, put together or frozen.
 constexpr const char* kRoundTripScript = R"js(
 window.addEventListener('load', () => setTimeout(async () => {
   const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

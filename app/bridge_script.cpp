@@ -18,15 +18,16 @@ std::string_view bridge_script() {
   }
 
   // The program sends each reply as the pieces this page does not hold yet
-  // (a world changes by a few hundred bytes a second, out of a megabyte).
-  // Per command the page keeps the pieces of the last reply, and calls to one
-  // command go one after another, so that each reply builds on the one
-  // before. Pieces are frozen: the next reply shares the unchanged ones.
+  // (a world changes by a few kilobytes a second, out of a megabyte). Per
+  // command the page keeps a stream: the number and the pieces of the last
+  // reply, and the queue that makes calls to one command go one after
+  // another, so that each reply builds on the one before. Pieces are frozen:
+  // the next reply shares the unchanged ones.
   const streams = new Map();
-  function stream(command) {
-    let held = streams.get(command);
-    if (!held) streams.set(command, held = { generation: 0, pieces: new Map(), queue: Promise.resolve() });
-    return held;
+  function streamOf(command) {
+    let stream = streams.get(command);
+    if (!stream) streams.set(command, stream = { generation: 0, pieces: new Map(), queue: Promise.resolve() });
+    return stream;
   }
 
   function freeze(value) {
@@ -37,13 +38,16 @@ std::string_view bridge_script() {
     return value;
   }
 
-  function assemble(held, envelope) {
-    if (envelope.base !== 0 && envelope.base !== held.generation) throw new Error('out of step');
+  // Throws when the envelope does not build on what the stream holds; the
+  // stream then keeps it, and the program sends everything on the next call.
+  function assemble(stream, envelope) {
+    if (!Number.isSafeInteger(envelope.gen) || envelope.gen <= 0) throw new Error('no reply number');
+    if (envelope.base !== 0 && envelope.base !== stream.generation) throw new Error('out of step');
     const fresh = new Map();
     for (const [id, value] of envelope.fresh) fresh.set(id, freeze(value));
     const pieces = new Map();
     const piece = (id) => {
-      const value = fresh.has(id) ? fresh.get(id) : envelope.base !== 0 ? held.pieces.get(id) : undefined;
+      const value = fresh.has(id) ? fresh.get(id) : envelope.base !== 0 ? stream.pieces.get(id) : undefined;
       if (value === undefined) throw new Error('missing piece');
       pieces.set(id, value);
       return value;
@@ -58,19 +62,17 @@ std::string_view bridge_script() {
     } else {
       value = piece(shape.value);
     }
-    held.generation = envelope.gen;
-    held.pieces = pieces;
+    stream.generation = envelope.gen;
+    stream.pieces = pieces;
     return value;
   }
 
-  function receive(held, text) {
+  function receive(stream, text) {
     let envelope;
     try { envelope = JSON.parse(text); } catch (error) { throw 'The shell sent a reply that is not JSON'; }
     try {
-      return assemble(held, envelope);
+      return assemble(stream, envelope);
     } catch (error) {
-      held.generation = 0;
-      held.pieces = new Map();
       throw 'The shell sent a reply the page cannot put together';
     }
   }
@@ -84,14 +86,14 @@ std::string_view bridge_script() {
     } catch (error) {
       return Promise.reject('Command arguments cannot be sent: ' + failureText(error));
     }
-    const held = stream(name);
+    const stream = streamOf(name);
     const message = () => '{"command":' + JSON.stringify(name) + ',"args":' + (argsText === undefined ? 'null' : argsText) +
-      ',"base":' + held.generation + '}';
-    const call = held.queue
+      ',"base":' + stream.generation + '}';
+    const call = stream.queue
       .then(() => channel.postMessage(message()))
-      .then((text) => receive(held, text))
+      .then((text) => receive(stream, text))
       .catch((reason) => Promise.reject(failureText(reason)));
-    held.queue = call.catch(() => {});
+    stream.queue = call.catch(() => {});
     return call;
   }
 

@@ -1,11 +1,9 @@
 #include "command_bridge.hpp"
 
-#include <functional>
-#include <map>
 #include <string>
 #include <utility>
 
-#include "reply_delta.hpp"
+#include "command_replies.hpp"
 
 namespace vantorr::app {
 namespace {
@@ -24,7 +22,7 @@ std::string message_text(JSCValue* value) {
 // of the last reply to each command.
 struct Channel {
     CommandHandler handler;
-    std::map<std::string, ReplyDelta, std::less<>> deltas;
+    CommandReplies replies;
 };
 
 // The reply travels as a string: WebKit copies it to the page in one piece,
@@ -37,22 +35,15 @@ void reply_with_json(WebKitScriptMessageReply* reply, JSCValue* message, std::st
     g_object_unref(text);
 }
 
-// The JSON text for the page: the result itself, or its pieces that the page
-// does not hold yet when the call names a base.
-Result<std::string> reply_text(Channel& channel, const Invocation& call, Result<std::string> answer) {
-    if (!answer.ok() || !call.base) return answer;
-    auto delta = channel.deltas.find(call.command);
-    if (delta == channel.deltas.end()) delta = channel.deltas.emplace(call.command, ReplyDelta{}).first;
-    return delta->second.encode(std::move(answer.value()), *call.base);
-}
-
 // A failure the program did not foresee still answers the page, and never
 // unwinds into WebKit, which would end the program without its exit save.
 Result<std::string> answer_message(Channel& channel, JSCValue* message) {
     try {
         const auto call = parse_bridge_message(message_text(message));
         if (!call) return fail(call.error());
-        return reply_text(channel, call.value(), channel.handler(call.value()));
+        auto answer = channel.handler(call.value());
+        if (!answer) return answer;
+        return channel.replies.text(call.value(), std::move(answer.value()));
     } catch (const std::exception& error) {
         return fail(std::string("Internal failure: ") + error.what());
     } catch (...) {
@@ -64,7 +55,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
                     gpointer data) {
     auto answer = answer_message(*static_cast<Channel*>(data), message);
     if (answer.ok()) {
-        reply_with_json(reply, message, ascii_json(std::move(answer.value())));
+        reply_with_json(reply, message, std::move(answer.value()));
     } else {
         webkit_script_message_reply_return_error_message(reply, answer.error().c_str());
     }

@@ -1,12 +1,8 @@
 #pragma once
-// A JSON text cut into the pieces a reply is reused by.
-//
-// The page asks for the whole world once a second, and from one second to
-// the next almost all of it is unchanged: the catalogue, the old events,
-// the closed reports. Cutting the top-level value into pieces (each member
-// of an object, each element of an array member or of a top-level array)
-// lets the command channel send only the pieces the page does not hold yet
-// (reply_delta.hpp).
+// A JSON text cut into pieces: each member of a top-level object (the
+// elements of a member that is an array each on their own), or each element
+// of a top-level array. Used to send a reply as the pieces the page does not
+// hold yet (reply_delta.hpp).
 
 #include <optional>
 #include <string_view>
@@ -32,8 +28,10 @@ struct JsonPieces {
 };
 
 // The pieces of `text`, each a view into it without surrounding white space;
-// nullopt when `text` is not one well-nested JSON value. Strings and
-// nesting are followed, numbers and literals are not checked.
+// nullopt when the top level is not one object, array or other value. Only
+// the top level and the arrays in it are checked; inside a piece, strings
+// are followed and brackets counted, but which bracket closes which is not
+// checked, nor are numbers and literals (the page's JSON.parse does that).
 std::optional<JsonPieces> cut_json(std::string_view text);
 
 }  // namespace vantorr::app

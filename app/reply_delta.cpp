@@ -10,6 +10,9 @@
 namespace vantorr::app {
 namespace {
 
+// What "[<id>,...]," adds around a fresh piece, at most: 20 digits and 4 marks.
+constexpr std::size_t kFreshEntryFrame = 24;
+
 std::size_t piece_count(const JsonPieces& cut) {
     std::size_t count = 0;
     for (const auto& slot : cut.slots) count += slot.pieces.size();
@@ -19,14 +22,12 @@ std::size_t piece_count(const JsonPieces& cut) {
 }  // namespace
 
 std::string ReplyDelta::encode(std::string json, std::uint64_t page_holds) {
-    auto text = std::make_unique<const std::string>(std::move(json));
-    const std::optional<JsonPieces> cut = cut_json(*text);
-    if (!cut) {
-        held_ = Held{};
-        return *text;
-    }
+    // The pieces point into `owned`, whose text never moves from here on.
+    auto owned = std::make_unique<std::string>(std::move(json));
+    const std::optional<JsonPieces> cut = cut_json(*owned);
+    if (!cut) return std::move(*owned);
     const bool based = page_holds != 0 && page_holds == held_.generation;
-    Held next{std::move(text), {}, ++last_generation_};
+    Held next{std::move(owned), {}, ++last_generation_};
     next.ids.reserve(piece_count(*cut));
 
     std::vector<std::pair<std::uint64_t, std::string_view>> fresh;
@@ -40,7 +41,7 @@ std::string ReplyDelta::encode(std::string json, std::uint64_t page_holds) {
         } else {
             id = ++last_id_;
             fresh.emplace_back(id, text);
-            fresh_bytes += text.size() + 24;
+            fresh_bytes += text.size() + kFreshEntryFrame;
         }
         next.ids.emplace(piece, id);
         return id;

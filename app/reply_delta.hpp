@@ -29,8 +29,9 @@ namespace vantorr::app {
 class ReplyDelta {
 public:
     // The envelope of `json` for a page that holds reply `page_holds` (0: none).
-    // A text that is not JSON is returned unchanged and forgets what was held,
-    // so the page's parse fails as it would have without pieces.
+    // A text that cannot be cut (json_pieces.hpp) is returned unchanged and
+    // leaves what is held as it was; the page's JSON.parse then refuses it,
+    // as it refuses an envelope around a piece that is not JSON.
     std::string encode(std::string json, std::uint64_t page_holds);
 
 private:

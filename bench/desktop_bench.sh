@@ -4,9 +4,9 @@
 #                median of five fresh starts (each run is listed)      budget 1 s
 #   round trip   "get_world" for the full-size world, timed in the
 #                page, median of 30 calls one second apart, as the page
-#                makes them (only the changed pieces travel)           budget 15 ms
-#                and of 10 calls for the whole world in one reply
-#                (the first call after start or a reload)
+#                makes them (only the changed pieces travel; a call may
+#                wait for the page's own refresh)                      budget 15 ms
+#                and of 10 calls for the whole world as plain JSON
 #   idle CPU     the whole process tree (program and its WebKit
 #                processes) with the page polling as usual, median of
 #                three 30 s windows after 10 s of settling             budget 3 % of one core
@@ -188,8 +188,8 @@ line "get_world round trip in the page, median" "$(printf '%.2f' "$median")" ms 
 line "get_world round trip in the page, 95th pct." "$(printf '%.2f' "$p95")" ms -
 line "get_world round trip in the page, slowest" "$(printf '%.2f' "$slowest")" ms -
 figures whole_round_trip_ms
-line "  whole world in one reply, median" "$(printf '%.2f' "$median")" ms -
-line "  whole world in one reply, slowest" "$(printf '%.2f' "$slowest")" ms -
+line "  whole world as plain JSON, median" "$(printf '%.2f' "$median")" ms -
+line "  whole world as plain JSON, slowest" "$(printf '%.2f' "$slowest")" ms -
 tree=$(process_tree)
 read -r idle windows <<<"$(idle_cpu)"
 line "idle CPU, full-size world, median of 3 x 30 s" "$idle" % 3

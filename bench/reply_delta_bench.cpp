@@ -4,7 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "authority.hpp"
 #include "full_size_world.hpp"
@@ -17,6 +20,14 @@ namespace {
 
 std::string view_json(const World& world) {
     return view_to_json(defender_view(world, local_operator(), world.identity.network_id).value());
+}
+
+// The "gen" of an envelope, which comes first: {"gen":<number>,...
+std::uint64_t reply_number(std::string_view envelope) {
+    std::uint64_t number = 0;
+    const std::string_view digits = envelope.substr(std::string_view(R"({"gen":)").size());
+    std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return number;
 }
 
 // The page calls once a second: every reply builds on the one before, one
@@ -34,7 +45,7 @@ void BM_ReplyAfterOneClockStep(benchmark::State& state) {
         view = json.size();
         state.ResumeTiming();
         const std::string envelope = delta.encode(std::move(json), page_holds);
-        page_holds = std::stoull(envelope.substr(envelope.find(':') + 1));
+        page_holds = reply_number(envelope);
         sent = envelope.size();
     }
     state.counters["sent_bytes"] = static_cast<double>(sent);

@@ -6,11 +6,10 @@
 #include <jsc/jsc.h>
 
 #include <nlohmann/json.hpp>
-#include <map>
 #include <string>
 
 #include "bridge_script.hpp"
-#include "reply_delta.hpp"
+#include "command_replies.hpp"
 
 namespace vantorr::app {
 namespace {
@@ -57,10 +56,9 @@ protected:
     // string) and ..._return_error_message (an Error carrying the text).
     // `reply` answers as the program does: in pieces when the call names a base.
     std::string reply(int index, const std::string& json_text) {
-        const json message = posted().at(index);
-        const std::string text = message.contains("base")
-                                     ? deltas_[message["command"]].encode(json_text, message["base"])
-                                     : json_text;
+        const auto call = parse_bridge_message(posted().at(index).dump());
+        EXPECT_TRUE(call.ok());
+        const std::string text = replies_.text(call.value(), json_text);
         reply_raw(index, text);
         return text;
     }
@@ -72,7 +70,7 @@ protected:
     }
 
     JSCContext* context_ = nullptr;
-    std::map<std::string, ReplyDelta> deltas_;  // the program's side of the channel
+    CommandReplies replies_;  // the program's side of the channel
 };
 
 TEST_F(BridgeScript, PostsOneJsonMessagePerCall) {
@@ -165,13 +163,13 @@ TEST_F(BridgeScript, RepliesThatAreNotObjectsComeBackWhole) {
 // to change them underneath it.
 TEST_F(BridgeScript, SharesUnchangedPiecesFrozen) {
     invoke("get_world", "undefined");
-    reply(0, R"({"tick":1,"servers":[{"id":"WEB-01"}]})");
+    reply(0, R"({"tick":1,"servers":[{"id":"WEB-01","ports":[80,{"tls":true}]}]})");
     invoke("get_world", "undefined");
-    reply(1, R"({"tick":2,"servers":[{"id":"WEB-01"}]})");
+    reply(1, R"({"tick":2,"servers":[{"id":"WEB-01","ports":[80,{"tls":true}]}]})");
     EXPECT_EQ(run("String(outcomes[0][1].servers[0] === outcomes[1][1].servers[0])"), "true");
-    EXPECT_EQ(run("String(Object.isFrozen(outcomes[1][1]) && Object.isFrozen(outcomes[1][1].servers) &&"
-                  " Object.isFrozen(outcomes[1][1].servers[0]))"),
-              "true");
+    for (const char* part : {"", ".servers", ".servers[0]", ".servers[0].ports", ".servers[0].ports[1]"}) {
+        EXPECT_EQ(run("String(Object.isFrozen(outcomes[1][1]" + std::string(part) + "))"), "true") << part;
+    }
 }
 
 TEST_F(BridgeScript, CallsToOneCommandWaitForTheReplyBefore) {
@@ -185,16 +183,62 @@ TEST_F(BridgeScript, CallsToOneCommandWaitForTheReplyBefore) {
     EXPECT_EQ(posted()[2]["base"], first["gen"]);
 }
 
-// A reply built on something the page no longer holds (it cannot happen
-// while calls wait for each other) is refused, and the page starts over.
-TEST_F(BridgeScript, StartsOverAfterAReplyItCannotPutTogether) {
+// A reply built on something the page does not hold (it cannot happen
+// while calls wait for each other) is refused; the page keeps what it held,
+// and the next reply builds on that again.
+TEST_F(BridgeScript, RefusesRepliesItCannotPutTogether) {
     invoke("get_world", "undefined");
-    reply_raw(0, R"({"gen":9,"base":8,"shape":{"value":1},"fresh":[]})");
+    const json first = json::parse(reply(0, R"({"tick":1,"user":{"id":"deploy"}})"));
+    const std::string faulty[] = {
+        R"({"gen":9,"base":8,"shape":{"value":1},"fresh":[[1,5]]})",  // built on another reply
+        R"({"gen":9,"base":0,"shape":{"value":2},"fresh":[[1,5]]})",  // a piece nobody sent
+        R"({"gen":"9","base":0,"shape":{"value":1},"fresh":[[1,5]]})",  // no reply number
+        R"({"gen":9,"base":0,"shape":{"value":1},"fresh":7})",
+    };
+    for (std::size_t i = 0; i < std::size(faulty); ++i) {
+        invoke("get_world", "undefined");
+        reply_raw(static_cast<int>(i + 1), faulty[i]);
+        EXPECT_EQ(outcomes().back(), json::parse(R"(["failed","The shell sent a reply the page cannot put together"])"))
+            << faulty[i];
+    }
     invoke("get_world", "undefined");
-    reply(1, R"({"tick":4})");
-    EXPECT_EQ(outcomes(), json::parse(R"([["failed","The shell sent a reply the page cannot put together"],
-                                          ["ok",{"tick":4}]])"));
-    EXPECT_EQ(posted()[1]["base"], 0);
+    EXPECT_EQ(posted().back()["base"], first["gen"]);
+    const json last = json::parse(reply(static_cast<int>(std::size(faulty) + 1), R"({"tick":2,"user":{"id":"deploy"}})"));
+    EXPECT_EQ(last["base"], first["gen"]);
+    EXPECT_EQ(outcomes().back(), json::parse(R"(["ok",{"tick":2,"user":{"id":"deploy"}}])"));
+}
+
+// Whatever happens in between (refusals, texts that are not JSON, replies of
+// another shape), each call resolves with what JSON.parse makes of the
+// program's plain ASCII reply, or fails as the plain reply would.
+TEST_F(BridgeScript, ResolvesAsJsonParseWouldOverAnySequence) {
+    const struct {
+        const char* reply;  // nullptr: the call is refused
+    } rows[] = {
+        {R"({"tick":1,"events":[{"id":1},{"id":2}],"__proto__":{"x":1}})"},
+        {nullptr},
+        {R"({"tick":2,"events":[{"id":2},{"id":3}],"__proto__":{"x":1}})"},
+        {R"({"a":tru})"},
+        {R"({"tick":3,"events":[{"id":3}]})"},
+        {R"({"k":1,"k":[1,2],"j":0,"k":{"x":1}})"},
+        {"{\"\xC3\xA9\":\"\xF0\x9F\x9B\xA1 \xFF\",\"\\u00e9\":[\"\\ud83d\\ude00\"]}"},
+        {R"([1,[2],{"a":null},"x"])"},
+        {R"({"deep":[[1,{"2":[3]}]],"n":-0,"e":1e400})"},
+        {"12"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        invoke("get_world", "undefined");
+        if (rows[i].reply == nullptr) {
+            refuse(static_cast<int>(i), "Unknown host");
+            continue;
+        }
+        reply(static_cast<int>(i), rows[i].reply);
+        const std::string plain = json(ascii_json(rows[i].reply)).dump();
+        const std::string expected = "(() => { try { return ['ok', JSON.parse(" + plain +
+                                     ")]; } catch (e) { return ['failed', 'The shell sent a reply that is not JSON']; } })()";
+        EXPECT_EQ(run("JSON.stringify(outcomes[" + std::to_string(i) + "])"), run("JSON.stringify(" + expected + ")"))
+            << rows[i].reply;
+    }
 }
 
 }  // namespace

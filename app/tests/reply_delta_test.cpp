@@ -102,13 +102,14 @@ TEST(ReplyDelta, SendsEverythingToAPageThatHoldsAnotherReply) {
     }
 }
 
-TEST(ReplyDelta, PassesTextThatIsNotJsonAndForgetsWhatWasHeld) {
+// The page refuses such a text and keeps what it held; so does the program.
+TEST(ReplyDelta, PassesTextThatCannotBeCutUnchanged) {
     ReplyDelta delta;
     const auto first = decode(delta.encode(R"({"a":1})", 0));
     EXPECT_EQ(delta.encode("not json", first.envelope["gen"]), "not json");
     const auto after = decode(delta.encode(R"({"a":1})", first.envelope["gen"]));
-    EXPECT_EQ(after.envelope["base"], 0);
-    EXPECT_EQ(after.fresh, std::vector<json>{1});
+    EXPECT_EQ(after.envelope["base"], first.envelope["gen"]);
+    EXPECT_EQ(after.fresh, std::vector<json>{});
 }
 
 }  // namespace
