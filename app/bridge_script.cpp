@@ -45,9 +45,10 @@ std::string_view bridge_script() {
     if (envelope.base !== 0 && envelope.base !== stream.generation) throw new Error('out of step');
     const fresh = new Map();
     for (const [id, value] of envelope.fresh) fresh.set(id, freeze(value));
+    const kept = envelope.base === 0 ? new Map() : stream.pieces;
     const pieces = new Map();
     const piece = (id) => {
-      const value = fresh.has(id) ? fresh.get(id) : envelope.base !== 0 ? stream.pieces.get(id) : undefined;
+      const value = fresh.has(id) ? fresh.get(id) : kept.get(id);
       if (value === undefined) throw new Error('missing piece');
       pieces.set(id, value);
       return value;

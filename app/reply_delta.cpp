@@ -46,7 +46,12 @@ std::string ReplyDelta::encode(std::string json, std::uint64_t page_holds) {
         next.ids.emplace(piece, id);
         return id;
     };
-    const auto append_ids = [&](std::string& out, const JsonSlot& slot) {
+    // A slot's ids: "[<id>,...]" for an array sent element by element, else "<id>".
+    const auto append_slot = [&](std::string& out, const JsonSlot& slot) {
+        if (!slot.spread) {
+            out += std::to_string(id_of(slot.pieces.front()));
+            return;
+        }
         out += '[';
         for (std::size_t i = 0; i < slot.pieces.size(); ++i) {
             if (i > 0) out += ',';
@@ -60,25 +65,22 @@ std::string ReplyDelta::encode(std::string json, std::uint64_t page_holds) {
         case JsonPieces::Kind::Object:
             shape = "{\"object\":[";
             for (std::size_t i = 0; i < cut->slots.size(); ++i) {
-                const JsonSlot& slot = cut->slots[i];
                 if (i > 0) shape += ',';
-                shape.append("[").append(slot.key).append(",");
-                if (slot.spread) {
-                    append_ids(shape, slot);
-                } else {
-                    shape += std::to_string(id_of(slot.pieces.front()));
-                }
+                shape.append("[").append(cut->slots[i].key).append(",");
+                append_slot(shape, cut->slots[i]);
                 shape += ']';
             }
             shape += "]}";
             break;
         case JsonPieces::Kind::Array:
             shape = "{\"array\":";
-            append_ids(shape, cut->slots.front());
+            append_slot(shape, cut->slots.front());
             shape += '}';
             break;
         case JsonPieces::Kind::Value:
-            shape = "{\"value\":" + std::to_string(id_of(cut->slots.front().pieces.front())) + "}";
+            shape = "{\"value\":";
+            append_slot(shape, cut->slots.front());
+            shape += '}';
             break;
     }
 
