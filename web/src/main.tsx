@@ -1,10 +1,12 @@
 import { render } from "preact";
 import { connect } from "./api/connect";
+import { findShell } from "./api/shell";
 import { App } from "./components/App";
+import type { PageStorage } from "./state/pageStorage";
 import { createConsoleSession } from "./state/session";
 import "./styles/theme.css";
 
-function pageStorage(): Storage | null {
+function pageStorage(): PageStorage | null {
   try {
     return window.localStorage;
   } catch {
@@ -15,5 +17,6 @@ function pageStorage(): Storage | null {
 
 const root = document.getElementById("root");
 if (root) {
-  render(<App session={createConsoleSession(connect(window), pageStorage())} />, root);
+  const session = createConsoleSession(connect(window), pageStorage(), findShell(window));
+  render(<App session={session} />, root);
 }

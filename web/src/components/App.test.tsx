@@ -35,7 +35,7 @@ describe("App", () => {
     await elapse(1000);
     const app = document.querySelector("main.app");
     expect(app?.className).toBe("app mode-bottom paused");
-    expect(screen.queryByRole("status")).toBeNull();
+    expect(screen.getByRole("status").textContent).toBe("");
   });
 
   it("keeps the last world after a failure and shows the error until dismissed", async () => {
@@ -51,11 +51,12 @@ describe("App", () => {
     expect(toast.textContent).toBe("Autosave failed: disk full");
 
     fireEvent.click(screen.getByRole("button", { name: "Dismiss notification" }));
-    expect(screen.queryByRole("status")).toBeNull();
+    expect(screen.getByRole("status").textContent).toBe("");
   });
 
   it("pauses through the action path and shows the confirmation", async () => {
     const transport = fakeTransport();
+    transport.fetchWorld.mockResolvedValue({ ok: true, value: makeWorld({ paused: true }) });
     transport.fetchWorld.mockResolvedValueOnce({ ok: true, value: makeWorld() });
     transport.sendAction.mockResolvedValueOnce({ ok: true, value: makeWorld({ paused: true }) });
     render(<App session={createConsoleSession(transport, null)} />);
@@ -68,6 +69,6 @@ describe("App", () => {
     expect(screen.getByRole("button", { name: "Resume simulation" })).toBeDefined();
 
     await elapse(6000);
-    expect(screen.queryByRole("status")).toBeNull();
+    expect(screen.getByRole("status").textContent).toBe("");
   });
 });

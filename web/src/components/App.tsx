@@ -1,13 +1,23 @@
-import { useLayoutEffect } from "preact/hooks";
-import type { Action } from "../api/action";
+import { useLayoutEffect, useMemo } from "preact/hooks";
+import { consoleCommands } from "../state/consoleCommands";
+import { latestOpenAlert, onlineCount, openAlerts } from "../state/derived";
+import { startLogSearch } from "../state/logSearch";
 import { startNoticeTimer } from "../state/noticeTimer";
 import { startRefreshLoop } from "../state/refreshLoop";
-import { runAction } from "../state/runAction";
 import type { ConsoleSession } from "../state/session";
 import { useStore } from "../state/store";
+import { placeWindowOnFirstRun } from "../state/windowControl";
 import { ConnectionScreen } from "./ConnectionScreen";
-import { TitleBar } from "./TitleBar";
+import { Dialogs } from "./dialogs/Dialogs";
+import { CompactStrip } from "./frame/CompactStrip";
+import { ConsoleBar } from "./frame/ConsoleBar";
+import { Footer } from "./frame/Footer";
+import { SecurityConsole } from "./frame/SecurityConsole";
+import { TitleBar } from "./frame/TitleBar";
+import { WorkspaceBar } from "./frame/WorkspaceBar";
+import { InfrastructureScene } from "./scene/InfrastructureScene";
 import { Toast } from "./Toast";
+import "./frame/frame.css";
 
 export interface AppProps {
   session: ConsoleSession;
@@ -16,15 +26,19 @@ export interface AppProps {
 /** The whole console: the connection screen until a world arrives, then the frame. */
 export function App({ session }: AppProps) {
   const state = useStore(session.store);
+  const commands = useMemo(() => consoleCommands(session), [session]);
 
-  // The page polls only while it is shown; taking it down stops both timers.
+  // The page polls only while it is shown; taking it down stops every timer.
   // A layout effect starts them right after the first render instead of
   // after the first paint, so the first world is asked for a frame sooner.
   useLayoutEffect(() => {
     const stopNotices = startNoticeTimer(session.store);
+    const stopSearch = startLogSearch(session);
     const stopRefresh = startRefreshLoop(session);
+    void placeWindowOnFirstRun(session);
     return () => {
       stopRefresh();
+      stopSearch();
       stopNotices();
     };
   }, [session]);
@@ -34,18 +48,45 @@ export function App({ session }: AppProps) {
     return <ConnectionScreen connectionError={state.connectionError} mode={session.mode} />;
   }
 
-  const send = (action: Action, successText: string) => void runAction(session, action, successText);
+  const collapsed = state.windowMode === "collapsed";
+  const alerts = openAlerts(world);
   const classes = ["app", `mode-${state.windowMode}`];
   if (state.consoleExpanded) classes.push("expanded");
   if (world.paused) classes.push("paused");
   return (
     <main class={classes.join(" ")}>
-      <TitleBar world={world} busy={state.busy} runAction={send} />
-      <Toast
-        notice={state.notice}
-        connectionError={state.connectionError}
-        onDismiss={() => session.store.update({ notice: "", connectionError: "" })}
+      <TitleBar
+        cash={world.cash}
+        netPerMin={world.net_per_min}
+        paused={world.paused}
+        busy={state.busy}
+        alwaysOnTop={state.alwaysOnTop}
+        commands={commands}
       />
+      {collapsed ? (
+        <CompactStrip world={world} commands={commands} />
+      ) : (
+        <>
+          <WorkspaceBar paused={world.paused} windowMode={state.windowMode} commands={commands} />
+          <InfrastructureScene world={world} selectedHost={state.selectedHost} commands={commands} />
+          <ConsoleBar
+            expanded={state.consoleExpanded}
+            openAlertCount={alerts.length}
+            latestOpenAlert={latestOpenAlert(world)}
+            commands={commands}
+          />
+          {state.consoleExpanded && <SecurityConsole world={world} state={state} commands={commands} />}
+          <Footer
+            onlineCount={onlineCount(world)}
+            serverCount={world.servers.length}
+            segmented={world.network.segmented}
+            tick={world.tick}
+            paused={world.paused}
+          />
+        </>
+      )}
+      <Toast notice={state.notice} connectionError={state.connectionError} onDismiss={commands.dismissNotification} />
+      <Dialogs world={world} state={state} commands={commands} />
     </main>
   );
 }

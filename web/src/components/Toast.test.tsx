@@ -15,11 +15,14 @@ describe("Toast", () => {
     expect(toast.classList.contains("toast-error")).toBe(errorStyle);
   });
 
-  it("is absent with nothing to say and dismissible otherwise", () => {
+  it("keeps its empty status region in the page, fills it in place and is dismissible", () => {
     const onDismiss = vi.fn();
     const { rerender } = render(<Toast notice="" connectionError="" onDismiss={onDismiss} />);
-    expect(screen.queryByRole("status")).toBeNull();
+    const region = screen.getByRole("status");
+    expect(region.textContent).toBe("");
+    expect(screen.queryByRole("button")).toBeNull();
     rerender(<Toast notice="Host isolated." connectionError="" onDismiss={onDismiss} />);
+    expect(screen.getByRole("status")).toBe(region);
     fireEvent.click(screen.getByRole("button", { name: "Dismiss notification" }));
     expect(onDismiss).toHaveBeenCalledTimes(1);
   });

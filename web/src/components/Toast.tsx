@@ -7,17 +7,27 @@ export interface ToastProps {
   onDismiss: () => void;
 }
 
-/** The notification: a lost connection wins over an action's notice. */
+/**
+ * The notification: a lost connection wins over an action's notice. The
+ * status region stays in the page while empty, so that screen readers, which
+ * announce changes to a live region they already know, read each new text.
+ */
 export function Toast({ notice, connectionError, onDismiss }: ToastProps) {
   const text = connectionError || notice;
-  if (text === "") return null;
+  const classes = ["toast"];
+  if (connectionError) classes.push("toast-error");
+  if (text === "") classes.push("toast-empty");
   return (
-    <div class={connectionError ? "toast toast-error" : "toast"} role="status">
-      <Activity size={15} />
-      <span class="toast-text">{text}</span>
-      <button type="button" aria-label="Dismiss notification" onClick={onDismiss}>
-        <X size={14} />
-      </button>
+    <div class={classes.join(" ")} role="status">
+      {text !== "" && (
+        <>
+          <Activity size={15} aria-hidden="true" />
+          <span class="toast-text">{text}</span>
+          <button type="button" aria-label="Dismiss notification" onClick={onDismiss}>
+            <X size={14} aria-hidden="true" />
+          </button>
+        </>
+      )}
     </div>
   );
 }

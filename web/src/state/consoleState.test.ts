@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { storedWindowMode, WINDOW_MODE_KEY } from "./consoleState";
+import { storedWindowMode } from "./consoleState";
+import { WINDOW_MODE_KEY } from "./pageStorage";
 
 describe("stored window mode", () => {
   it.each([
@@ -11,7 +12,7 @@ describe("stored window mode", () => {
     ["Collapsed", "bottom"],
     [null, "bottom"],
   ])("stored %s gives %s", (stored, expected) => {
-    const storage = { getItem: (key: string) => (key === WINDOW_MODE_KEY ? stored : null) };
+    const storage = { getItem: (key: string) => (key === WINDOW_MODE_KEY ? stored : null), setItem: () => {} };
     expect(storedWindowMode(storage)).toBe(expected);
   });
 
@@ -20,6 +21,7 @@ describe("stored window mode", () => {
       getItem: () => {
         throw new Error("SecurityError");
       },
+      setItem: () => {},
     };
     expect(storedWindowMode(storage)).toBe("bottom");
     expect(storedWindowMode(null)).toBe("bottom");

@@ -1,4 +1,5 @@
 import type { SecurityEvent, WorldView } from "../api/types";
+import { readStored, WINDOW_MODE_KEY, type PageStorage } from "./pageStorage";
 
 export type ConsoleTab = "events" | "response" | "reports";
 export type WindowMode = "bottom" | "right" | "floating" | "collapsed";
@@ -25,9 +26,7 @@ export interface ConsoleState {
   practiceKind: string;
 }
 
-export const WINDOW_MODE_KEY = "vantorr-window-mode";
-
-export function initialConsoleState(storage: Pick<Storage, "getItem"> | null): ConsoleState {
+export function initialConsoleState(storage: PageStorage | null): ConsoleState {
   return {
     world: null,
     connectionError: "",
@@ -51,12 +50,7 @@ export function initialConsoleState(storage: Pick<Storage, "getItem"> | null): C
 }
 
 /** The remembered window mode; anything unrecognised (or unreadable storage) docks at the bottom. */
-export function storedWindowMode(storage: Pick<Storage, "getItem"> | null): WindowMode {
-  let stored: string | null = null;
-  try {
-    stored = storage?.getItem(WINDOW_MODE_KEY) ?? null;
-  } catch {
-    // Storage can be disabled by the browser; the default placement is fine then.
-  }
+export function storedWindowMode(storage: PageStorage | null): WindowMode {
+  const stored = readStored(storage, WINDOW_MODE_KEY);
   return stored === "right" || stored === "floating" || stored === "collapsed" ? stored : "bottom";
 }

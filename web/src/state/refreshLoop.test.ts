@@ -21,8 +21,9 @@ function setUp() {
 }
 
 describe("refresh loop", () => {
-  it("refreshes at once and then every second, without waiting for earlier answers", async () => {
+  it("refreshes at once and then every second", async () => {
     const { session, transport } = setUp();
+    transport.fetchWorld.mockResolvedValue({ ok: true, value: makeWorld() });
     const stop = startRefreshLoop(session);
     expect(transport.fetchWorld).toHaveBeenCalledTimes(1);
     await vi.advanceTimersByTimeAsync(3000);
@@ -30,6 +31,48 @@ describe("refresh loop", () => {
     stop();
     await vi.advanceTimersByTimeAsync(3000);
     expect(transport.fetchWorld).toHaveBeenCalledTimes(4);
+  });
+
+  it("keeps one refresh in flight, gives up on it after the time limit, and ignores its late answer", async () => {
+    const { session, transport } = setUp();
+    const stalled = deferred<Result<WorldView>>();
+    transport.fetchWorld.mockReturnValueOnce(stalled.promise);
+    const stop = startRefreshLoop(session);
+
+    // While the core stalls, due refreshes are skipped instead of piling up.
+    await vi.advanceTimersByTimeAsync(4999);
+    expect(transport.fetchWorld).toHaveBeenCalledTimes(1);
+    // Given up after five seconds: the operator is told, and the next one goes out.
+    await vi.advanceTimersByTimeAsync(1);
+    expect(session.store.get().connectionError).toBe("The simulation did not answer within 5 seconds");
+    expect(transport.fetchWorld).toHaveBeenCalledTimes(2);
+
+    transport.fetchWorld.mockResolvedValue({ ok: true, value: makeWorld({ tick: 8 }) });
+    await vi.advanceTimersByTimeAsync(6000);
+    expect(session.store.get()).toMatchObject({ world: { tick: 8 }, connectionError: "" });
+    // The stalled answer, when it finally comes, changes nothing.
+    stalled.resolve({ ok: true, value: makeWorld({ tick: 3 }) });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(session.store.get().world?.tick).toBe(8);
+    stop();
+  });
+
+  it("never steps back to a world older than the action's result", async () => {
+    const { session, transport } = setUp();
+    const refreshBefore = deferred<Result<WorldView>>();
+    transport.fetchWorld.mockReturnValueOnce(refreshBefore.promise);
+    const stop = startRefreshLoop(session);
+
+    // The action is sent while the refresh is on its way, and answered first.
+    const isolated = makeWorld({ tick: 4, paused: true });
+    transport.sendAction.mockResolvedValueOnce({ ok: true, value: isolated });
+    await runAction(session, { type: "isolate", host: "WEB-01" }, "Host isolated.");
+    expect(session.store.get().world).toBe(isolated);
+
+    refreshBefore.resolve({ ok: true, value: makeWorld({ tick: 4, paused: true, servers: [] }) });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(session.store.get().world).toBe(isolated);
+    stop();
   });
 
   it("keeps retrying after failures and shows the first world that arrives", async () => {

@@ -1,29 +1,58 @@
 import type { ConsoleSession } from "./session";
+import { showWorld, takeRequestNumber } from "./worldUpdates";
 
 export const REFRESH_INTERVAL_MS = 1000;
+/** How long a refresh may take before the page stops waiting for it. */
+export const REFRESH_TIME_LIMIT_MS = 5000;
+
+export const refreshTimedOutText = (limitMs: number) =>
+  `The simulation did not answer within ${limitMs / 1000} seconds`;
 
 /**
- * Fetches the world at once and then every second on a fixed timer. A
- * refresh does not wait for the previous one. While an action is in flight
- * no refresh starts, and an answer arriving meanwhile is dropped, so it can
- * never overwrite the world the action returned. Returns the stop function.
+ * Asks the core for the world at once and then every second, while the page
+ * is shown. One refresh at a time: when the core stalls, a due refresh is
+ * skipped instead of piling up behind the last one, and a refresh that takes
+ * longer than the time limit is given up (its late answer is ignored) so the
+ * next one can go. A refresh neither starts nor applies its answer while an
+ * action is in flight, and never shows a world older than the one on screen.
+ * Returns the stop function.
  */
-export function startRefreshLoop(session: ConsoleSession, intervalMs = REFRESH_INTERVAL_MS): () => void {
+export function startRefreshLoop(
+  session: ConsoleSession,
+  intervalMs = REFRESH_INTERVAL_MS,
+  timeLimitMs = REFRESH_TIME_LIMIT_MS,
+): () => void {
   let running = true;
+  let pending: { number: number; timer: ReturnType<typeof setTimeout> } | null = null;
+
   const refresh = async () => {
-    if (session.actionInFlight) return;
+    if (!running || pending !== null || session.actionInFlight) return;
+    const number = takeRequestNumber(session);
+    const timer = setTimeout(() => {
+      if (pending?.number !== number) return;
+      pending = null;
+      session.store.update({ connectionError: refreshTimedOutText(timeLimitMs) });
+    }, timeLimitMs);
+    pending = { number, timer };
+
     const result = await session.transport.fetchWorld();
+    if (pending?.number !== number) return; // given up, or the page was taken down
+    clearTimeout(timer);
+    pending = null;
     if (!running) return;
     if (!result.ok) {
       session.store.update({ connectionError: result.error });
     } else if (!session.actionInFlight) {
-      session.store.update({ world: result.value, connectionError: "" });
+      showWorld(session, number, result.value, { connectionError: "" });
     }
   };
+
   void refresh();
-  const timer = setInterval(() => void refresh(), intervalMs);
+  const interval = setInterval(() => void refresh(), intervalMs);
   return () => {
     running = false;
-    clearInterval(timer);
+    clearInterval(interval);
+    if (pending) clearTimeout(pending.timer);
+    pending = null;
   };
 }

@@ -1,6 +1,8 @@
 import type { Action } from "../api/action";
+import type { IncidentReport, WorldView } from "../api/types";
 import type { ConsoleState } from "./consoleState";
 import type { ConsoleSession } from "./session";
+import { showWorld, takeRequestNumber } from "./worldUpdates";
 
 /**
  * The one way any control sends an action. Actions go one at a time: a
@@ -15,11 +17,11 @@ export async function runAction(session: ConsoleSession, action: Action, success
   store.update({ busy: true });
   const before = store.get().world;
   try {
+    const number = takeRequestNumber(session);
     const result = await session.transport.sendAction(action);
     if (result.ok) {
-      store.update({
+      showWorld(session, number, result.value, {
         ...followUp(action, before, result.value),
-        world: result.value,
         connectionError: "",
         notice: successText,
       });
@@ -33,15 +35,23 @@ export async function runAction(session: ConsoleSession, action: Action, success
 }
 
 // What an accepted action changes in the page besides the world: a bought
-// server becomes the one worked on, and a new incident report is opened.
-function followUp(action: Action, before: ConsoleState["world"], after: NonNullable<ConsoleState["world"]>) {
+// server becomes the one worked on, and a report the action wrote is opened.
+function followUp(action: Action, before: WorldView | null, after: WorldView): Partial<ConsoleState> {
   const change: Partial<ConsoleState> = {};
   const newestServer = after.servers.at(-1);
   if (action.type === "buy" && newestServer) change.selectedHost = newestServer.id;
   const newestReport = after.reports.at(-1);
-  if (before && newestReport && after.reports.length > before.reports.length) {
+  if (before && newestReport && isNewReport(before.reports.at(-1), newestReport)) {
     change.selectedReportId = newestReport.id;
     change.consoleTab = "reports";
   }
   return change;
+}
+
+// The report list is capped, so a new report can leave the count unchanged
+// (the oldest drops out); and an action can close a campaign whose report was
+// already written as "Data transferred", turning it into "Contained" under the
+// same id. Either way the newest report is not the one that was there before.
+function isNewReport(previous: IncidentReport | undefined, newest: IncidentReport): boolean {
+  return previous === undefined || previous.id !== newest.id || previous.outcome !== newest.outcome;
 }

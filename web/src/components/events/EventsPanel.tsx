@@ -1,0 +1,52 @@
+import { ArrowRight } from "lucide-preact";
+import type { WorldView } from "../../api/types";
+import type { ConsoleCommands } from "../../state/consoleCommands";
+import type { ConsoleState } from "../../state/consoleState";
+import { openAlerts, selectedServer } from "../../state/derived";
+import { AlertList } from "./AlertList";
+import { EventTable } from "./EventTable";
+import { QueryBar } from "./QueryBar";
+import "./EventsPanel.css";
+
+interface EventsPanelProps {
+  world: WorldView;
+  state: ConsoleState;
+  commands: ConsoleCommands;
+}
+
+/** The Event stream tab: open alerts on the left, the searchable log on the right. */
+export function EventsPanel({ world, state, commands }: EventsPanelProps) {
+  const filtered = state.activeQuery !== "";
+  const server = selectedServer(world, state);
+  return (
+    <div class="events-panel">
+      <AlertList
+        openAlerts={openAlerts(world)}
+        selectedHost={state.selectedHost}
+        detection={world.detection}
+        commands={commands}
+      />
+      <div class="logs-panel">
+        <QueryBar
+          queryText={state.queryText}
+          activeQuery={state.activeQuery}
+          queryError={state.queryError}
+          commands={commands}
+        />
+        <div class="log-toolbar">
+          <span class="log-mode">
+            <span class="status-dot" />
+            {filtered ? "FILTERED" : "LIVE"} TELEMETRY · newest first
+          </span>
+          {server && (
+            <button type="button" class="text-button" onClick={() => commands.update({ consoleTab: "response" })}>
+              Respond on {server.id}
+              <ArrowRight size={12} aria-hidden="true" />
+            </button>
+          )}
+        </div>
+        <EventTable events={filtered ? state.searchResults : world.events} />
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,88 @@
+import type { Alert, Server, ServiceSpec, WorldView } from "../../api/types";
+import { isOnline } from "../../state/derived";
+
+// What a rack tile shows, worked out from the world as plain values so that
+// a tile re-renders only when one of them changes.
+
+export interface RackTile {
+  id: string;
+  zone: string;
+  serviceName: string;
+  kindGlyph: KindGlyph;
+  selected: boolean;
+  isolated: boolean;
+  suspicious: boolean;
+  online: boolean;
+  screenText: string;
+  incomeText: string;
+  noteText: string;
+}
+
+export type KindGlyph = "database" | "storage" | "web";
+
+export function kindGlyph(kind: string): KindGlyph {
+  return kind === "database" || kind === "storage" ? kind : "web";
+}
+
+/** Hosts with at least one unresolved alert. */
+export function suspiciousHosts(alerts: Alert[]): Set<string> {
+  return new Set(alerts.filter((alert) => !alert.resolved).map((alert) => alert.host));
+}
+
+export function rackTile(
+  server: Server,
+  world: Pick<WorldView, "tick" | "catalog">,
+  suspicious: Set<string>,
+  selectedHost: string,
+): RackTile {
+  const service = world.catalog.services.find((spec) => spec.kind === server.kind);
+  const inMaintenance = server.maintenance_until > world.tick;
+  const online = isOnline(server, world.tick);
+  const isSuspicious = suspicious.has(server.id);
+  return {
+    id: server.id,
+    zone: server.zone,
+    serviceName: service?.name ?? server.kind,
+    kindGlyph: kindGlyph(server.kind),
+    selected: server.id === selectedHost,
+    isolated: server.isolated,
+    suspicious: isSuspicious,
+    online,
+    screenText: inMaintenance
+      ? "MAINTENANCE"
+      : server.isolated
+        ? "ISOLATED"
+        : server.deployed && isSuspicious
+          ? "REVIEW ACTIVITY"
+          : server.deployed
+            ? "SERVICE ONLINE"
+            : "READY TO DEPLOY",
+    incomeText: incomeText(service, online),
+    noteText: inMaintenance
+      ? `${server.maintenance_until - world.tick}s left`
+      : online
+        ? `${server.traffic} req/s`
+        : server.isolated
+          ? "offline"
+          : "undeployed",
+  };
+}
+
+// The catalogue's rate, not the server's actual earnings: an online tile
+// shows what the service nets, an offline one what it costs to keep.
+function incomeText(service: ServiceSpec | undefined, online: boolean): string {
+  if (!service) return "";
+  return online ? `+$${service.revenue_per_min - service.cost_per_min}` : `\u2212$${service.cost_per_min}`;
+}
+
+export function rackTileClass(tile: RackTile): string {
+  const classes = ["rack-item"];
+  if (tile.selected) classes.push("selected");
+  if (tile.isolated) classes.push("isolated");
+  if (tile.suspicious) classes.push("suspicious");
+  classes.push(tile.online ? "online" : "offline");
+  return classes.join(" ");
+}
+
+/** The sparkline's fixed bar heights; an online tile draws each at half of it, in pixels. */
+export const SPARKLINE_BASE_HEIGHTS = [14, 22, 11, 30, 20, 26, 12, 18, 34, 24, 17, 28, 20, 32, 14, 24] as const;

@@ -1,0 +1,37 @@
+import type { Alert } from "../api/types";
+import type { ConsoleTab } from "./consoleState";
+import { latestOpenAlert } from "./derived";
+import { hostQuery } from "./logSearch";
+import { WINDOW_MODE_KEY, writeStored } from "./pageStorage";
+import type { ConsoleSession } from "./session";
+import { placeWindowReporting } from "./windowControl";
+
+// Opening, closing and pointing the security console.
+
+/** Opens the console on a tab; from the compact strip the window returns to the bottom dock. */
+export function expandConsole(session: ConsoleSession, tab: ConsoleTab = "events"): Promise<void> {
+  const { windowMode } = session.store.get();
+  const target = windowMode === "collapsed" ? "bottom" : windowMode;
+  if (target !== windowMode) writeStored(session.storage, WINDOW_MODE_KEY, target);
+  session.store.update({ consoleExpanded: true, consoleTab: tab, windowMode: target });
+  return placeWindowReporting(session, target, true);
+}
+
+/** Closes the console; the window shrinks back in its mode. */
+export function collapseConsole(session: ConsoleSession): Promise<void> {
+  session.store.update({ consoleExpanded: false });
+  return placeWindowReporting(session, session.store.get().windowMode, false);
+}
+
+/** The alert card: the alert's host becomes the subject everywhere, without leaving the tab. */
+export function pivotToAlert(session: ConsoleSession, alert: Pick<Alert, "host" | "source_ip">): void {
+  session.store.update({ selectedHost: alert.host, blockSourceText: alert.source_ip, ...hostQuery(alert.host) });
+}
+
+/** "Investigate": pivot to the newest open alert, if any, and open the Event stream. */
+export function investigateLatestAlert(session: ConsoleSession): Promise<void> {
+  const { world } = session.store.get();
+  const alert = world ? latestOpenAlert(world) : null;
+  if (alert) pivotToAlert(session, alert);
+  return expandConsole(session, "events");
+}

@@ -1,0 +1,24 @@
+// The page's local storage, as far as the console uses it. Browsers can
+// refuse storage (private modes, policies) by throwing on any access; the
+// console then runs with its defaults and remembers nothing.
+
+export type PageStorage = Pick<Storage, "getItem" | "setItem">;
+
+export const WINDOW_MODE_KEY = "vantorr-window-mode";
+export const WINDOW_INITIALIZED_KEY = "vantorr-window-initialized";
+
+export function readStored(storage: PageStorage | null, key: string): string | null {
+  try {
+    return storage?.getItem(key) ?? null;
+  } catch {
+    return null;
+  }
+}
+
+export function writeStored(storage: PageStorage | null, key: string, value: string): void {
+  try {
+    storage?.setItem(key, value);
+  } catch {
+    // Full or refused storage only costs the remembered setting.
+  }
+}
