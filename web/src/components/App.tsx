@@ -64,7 +64,7 @@ export function App({ session }: AppProps) {
         commands={commands}
       />
       {collapsed ? (
-        <CompactStrip world={world} commands={commands} />
+        <CompactStrip latestOpenAlert={latestOpenAlert(world)} onlineCount={onlineCount(world)} commands={commands} />
       ) : (
         <>
           <WorkspaceBar paused={world.paused} windowMode={state.windowMode} commands={commands} />

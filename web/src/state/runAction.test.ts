@@ -68,6 +68,21 @@ describe("runAction", () => {
   it.each([
     ["a new report opens the incident review on it", [makeReport({ id: 1 })], [makeReport({ id: 1 }), makeReport({ id: 2 })], 2, "reports"],
     ["the same reports change nothing", [makeReport({ id: 1 })], [makeReport({ id: 1 })], null, "events"],
+    ["the first report ever opens the review", [], [makeReport({ id: 1 })], 1, "reports"],
+    [
+      "at the cap a new report replaces the oldest with the count unchanged",
+      [makeReport({ id: 1 }), makeReport({ id: 2 })],
+      [makeReport({ id: 2 }), makeReport({ id: 3 })],
+      3,
+      "reports",
+    ],
+    [
+      "a report that turns from data transferred into contained",
+      [makeReport({ id: 1, outcome: "Data transferred" })],
+      [makeReport({ id: 1, outcome: "Contained" })],
+      1,
+      "reports",
+    ],
   ])("%s", async (_why, beforeReports, afterReports, selectedReportId, consoleTab) => {
     const { session, transport } = sessionWith(makeWorld({ reports: beforeReports }));
     transport.sendAction.mockResolvedValueOnce({ ok: true, value: makeWorld({ reports: afterReports }) });

@@ -1,12 +1,35 @@
-import type { WorldView } from "../../api/types";
+import { memo } from "preact/compat";
+import { Maximize2 } from "lucide-preact";
+import type { Alert } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 
 export interface CompactStripProps {
-  world: WorldView;
+  latestOpenAlert: Alert | null;
+  onlineCount: number;
   commands: ConsoleCommands;
 }
 
-/** The collapsed window's one line: the most urgent thing and a way back. */
-export function CompactStrip(_props: CompactStripProps) {
-  return <section class="compact-strip" />;
-}
+/** The collapsed window's one line: the most urgent thing, and the way back to the full console. */
+export const CompactStrip = memo(function CompactStrip({ latestOpenAlert, onlineCount, commands }: CompactStripProps) {
+  return (
+    <section class="collapsed-content">
+      <span class={latestOpenAlert ? "status-dot amber" : "status-dot"} />
+      <span class="compact-text">
+        {latestOpenAlert
+          ? `${latestOpenAlert.title} · ${latestOpenAlert.host}`
+          : `${onlineCount} services online · your little corner of the internet`}
+      </span>
+      {latestOpenAlert ? (
+        <button type="button" class="button amber-button" onClick={commands.investigateLatestAlert}>
+          <Maximize2 size={13} aria-hidden="true" />
+          Investigate
+        </button>
+      ) : (
+        <button type="button" class="button" onClick={() => commands.chooseWindowMode("bottom")}>
+          <Maximize2 size={13} aria-hidden="true" />
+          Expand
+        </button>
+      )}
+    </section>
+  );
+});
