@@ -85,7 +85,12 @@ export function App({ session }: AppProps) {
           />
         </>
       )}
-      <Toast notice={state.notice} connectionError={state.connectionError} onDismiss={commands.dismissNotification} />
+      <Toast
+        notice={state.notice}
+        connectionError={state.connectionError}
+        windowFailure={state.windowFailure}
+        onDismiss={commands.dismissNotification}
+      />
       <Dialogs world={world} state={state} commands={commands} />
     </main>
   );

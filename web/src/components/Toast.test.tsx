@@ -8,8 +8,16 @@ describe("Toast", () => {
     ["an action's notice, ordinary style", "Host isolated.", "", "Host isolated.", false],
     ["a connection error, error style", "", "Simulation connection failed", "Simulation connection failed", true],
     ["the connection error in preference to a notice", "Host isolated.", "Autosave failed: disk full", "Autosave failed: disk full", true],
+    ["a failed window operation, error style", "Window operation failed", "", "Window operation failed", true],
   ])("shows %s", (_why, notice, connectionError, text, errorStyle) => {
-    render(<Toast notice={notice} connectionError={connectionError} onDismiss={() => {}} />);
+    render(
+      <Toast
+        notice={notice}
+        connectionError={connectionError}
+        windowFailure="Window operation failed"
+        onDismiss={() => {}}
+      />,
+    );
     const toast = screen.getByRole("status");
     expect(toast.textContent).toBe(text);
     expect(toast.classList.contains("toast-error")).toBe(errorStyle);

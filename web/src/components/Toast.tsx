@@ -4,6 +4,8 @@ import "./Toast.css";
 export interface ToastProps {
   notice: string;
   connectionError: string;
+  /** A notice with this text is a failure, shown in the error style. */
+  windowFailure?: string;
   onDismiss: () => void;
 }
 
@@ -12,10 +14,10 @@ export interface ToastProps {
  * status region stays in the page while empty, so that screen readers, which
  * announce changes to a live region they already know, read each new text.
  */
-export function Toast({ notice, connectionError, onDismiss }: ToastProps) {
+export function Toast({ notice, connectionError, windowFailure = "", onDismiss }: ToastProps) {
   const text = connectionError || notice;
   const classes = ["toast"];
-  if (connectionError) classes.push("toast-error");
+  if (connectionError || (notice !== "" && notice === windowFailure)) classes.push("toast-error");
   if (text === "") classes.push("toast-empty");
   return (
     <div class={classes.join(" ")} role="status">

@@ -24,6 +24,13 @@ export interface ConsoleState {
   blockSourceText: string;
   selectedReportId: number | null;
   practiceKind: string;
+  /**
+   * The text of the last failed window operation. It is shown as the notice
+   * (so the notice timer takes it away), in the error style while the notice
+   * still holds it; a connection error would be cleared by the next refresh
+   * within a second, before the operator could read it.
+   */
+  windowFailure: string;
 }
 
 export function initialConsoleState(storage: PageStorage | null): ConsoleState {
@@ -46,6 +53,7 @@ export function initialConsoleState(storage: PageStorage | null): ConsoleState {
     blockSourceText: "",
     selectedReportId: null,
     practiceKind: "brute_force",
+    windowFailure: "",
   };
 }
 

@@ -9,9 +9,9 @@ import { logicalWorkArea, windowGeometry, type ShellMonitor } from "./windowGeom
 // there is no window to move: placements do nothing, and minimising falls
 // back to the collapsed layout.
 
-/** Shows a failed window operation to the operator. */
+/** Shows a failed window operation to the operator, as an error-styled notice. */
 export function reportWindowFailure(session: ConsoleSession, failure: string): void {
-  session.store.update({ connectionError: failure });
+  session.store.update({ notice: failure, windowFailure: failure });
 }
 
 /**

@@ -1,6 +1,9 @@
 import type { WorldView } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import type { ConsoleState } from "../../state/consoleState";
+import { GuideDialog } from "./GuideDialog";
+import { ShopDialog } from "./ShopDialog";
+import { useDialogKeyboard } from "./useDialogKeyboard";
 
 export interface DialogsProps {
   world: WorldView;
@@ -9,6 +12,20 @@ export interface DialogsProps {
 }
 
 /** The server shop and the field guide, while either is open. */
-export function Dialogs(_props: DialogsProps) {
-  return null;
+export function Dialogs({ world, state, commands }: DialogsProps) {
+  const { shopOpen, guideOpen, busy } = state;
+  useDialogKeyboard(shopOpen || guideOpen, () => commands.update({ shopOpen: false, guideOpen: false }));
+  return (
+    <>
+      {shopOpen && <ShopDialog world={world} busy={busy} commands={commands} />}
+      {guideOpen && (
+        <GuideDialog
+          attacks={world.catalog.attacks}
+          practiceKind={state.practiceKind}
+          busy={busy}
+          commands={commands}
+        />
+      )}
+    </>
+  );
 }

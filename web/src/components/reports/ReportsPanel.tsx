@@ -1,6 +1,11 @@
+import { ArrowRight, FileClock } from "lucide-preact";
 import type { WorldView } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import type { ConsoleState } from "../../state/consoleState";
+import { shownReport } from "../../state/derived";
+import { ReportPicker } from "./ReportPicker";
+import { ReportView } from "./ReportView";
+import "./ReportsPanel.css";
 
 export interface ReportsPanelProps {
   world: WorldView;
@@ -9,6 +14,26 @@ export interface ReportsPanelProps {
 }
 
 /** The Incident review tab: the report picker and the chosen report. */
-export function ReportsPanel(_props: ReportsPanelProps) {
-  return <div class="reports-panel" />;
+export function ReportsPanel({ world, state, commands }: ReportsPanelProps) {
+  const report = shownReport(world, state);
+  return (
+    <div class="reports-panel">
+      {report ? (
+        <>
+          <ReportPicker reports={world.reports} shownId={report.id} commands={commands} />
+          <ReportView report={report} />
+        </>
+      ) : (
+        <div class="empty">
+          <FileClock size={28} aria-hidden="true" />
+          <h3>Every incident leaves a story.</h3>
+          <p>Contain an incident to reconstruct its timeline and learn what worked.</p>
+          <button type="button" class="button" onClick={() => commands.update({ guideOpen: true })}>
+            Open field guide
+            <ArrowRight size={13} aria-hidden="true" />
+          </button>
+        </div>
+      )}
+    </div>
+  );
 }

@@ -1,0 +1,94 @@
+import { Play } from "lucide-preact";
+import type { AttackSpec } from "../../api/types";
+import type { ConsoleCommands } from "../../state/consoleCommands";
+import { ActionButton } from "../ActionButton";
+import { Modal } from "./Modal";
+import "./GuideDialog.css";
+
+const STEPS = [
+  {
+    number: "01",
+    lead: "Build something worth defending.",
+    text: "Your first site is already earning. Buy a server, select it, and deploy its service.",
+  },
+  {
+    number: "02",
+    lead: "An alert is a lead, not a verdict.",
+    text: "Inspect failures, successful logins, new processes, and unfamiliar connections. The first incident starts after 45 simulated seconds.",
+  },
+  {
+    number: "03",
+    lead: "Match the response to the evidence.",
+    text: "Block a source before access. After compromise, isolate hosts, rotate credentials, restore clean backups, then resume.",
+  },
+  {
+    number: "04",
+    lead: "Make the next incident smaller.",
+    text: "Patch exposed services. Separate internal administration from the DMZ. Read the postmortem.",
+  },
+] as const;
+
+interface GuideDialogProps {
+  attacks: AttackSpec[];
+  practiceKind: string;
+  busy: boolean;
+  commands: ConsoleCommands;
+}
+
+/** The field guide: four steps of the game and a practice exercise to start. */
+export function GuideDialog({ attacks, practiceKind, busy, commands }: GuideDialogProps) {
+  const close = () => commands.update({ guideOpen: false });
+  const runExercise = () => {
+    commands.act(
+      { type: "practice", kind: practiceKind },
+      "Exercise started. Watch for evidence as the campaign unfolds.",
+    );
+    close();
+  };
+  return (
+    <Modal
+      variant="guide"
+      titleId="guide-title"
+      eyebrow="THE OPERATOR’S FIELD GUIDE"
+      title="Stay curious. Follow the evidence."
+      closeLabel="Close field guide"
+      onClose={close}
+    >
+      <ol class="guide-steps">
+        {STEPS.map((step) => (
+          <li key={step.number}>
+            <span class="guide-number">{step.number}</span>
+            <div>
+              <strong>{step.lead}</strong>
+              <p>{step.text}</p>
+            </div>
+          </li>
+        ))}
+      </ol>
+      <div class="practice-box">
+        <div class="eyebrow">SANDBOX EXERCISE</div>
+        <p class="practice-description">Start a simulated incident now. It affects your current homelab.</p>
+        <div class="practice-controls">
+          <select
+            aria-label="Practice incident type"
+            value={practiceKind}
+            onChange={(event) => commands.update({ practiceKind: event.currentTarget.value })}
+          >
+            {attacks.map((attack) => (
+              <option key={attack.kind} value={attack.kind}>
+                {attack.name}
+              </option>
+            ))}
+          </select>
+          <ActionButton class="button primary" busy={busy} onClick={runExercise}>
+            <Play size={13} aria-hidden="true" />
+            Run exercise
+          </ActionButton>
+        </div>
+      </div>
+      <p class="footnote">
+        Everything here is fictional and simulated locally. Closing the app freezes time. Pause whenever you need.
+      </p>
+    </Modal>
+  );
+}

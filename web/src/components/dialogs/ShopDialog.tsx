@@ -1,0 +1,65 @@
+import { Wallet } from "lucide-preact";
+import type { ServiceSpec, WorldView } from "../../api/types";
+import { formatMoney } from "../../format";
+import type { ConsoleCommands } from "../../state/consoleCommands";
+import { Modal } from "./Modal";
+import { ShopCard } from "./ShopCard";
+import "./ShopDialog.css";
+
+/** The rack's capacity: the shop sells nothing more once it is full. */
+export const RACK_CAPACITY = 8;
+
+const MILLIONTHS_PER_DOLLAR = 1_000_000;
+
+interface ShopDialogProps {
+  world: WorldView;
+  busy: boolean;
+  commands: ConsoleCommands;
+}
+
+/** The server shop: one card per catalogue service and the cash available. */
+export function ShopDialog({ world, busy, commands }: ShopDialogProps) {
+  const rackFull = world.servers.length >= RACK_CAPACITY;
+  const close = () => commands.update({ shopOpen: false });
+  // Whatever the core answers, the player lands on the Response tab: a
+  // bought server is selected there, ready to deploy, and a refusal is read
+  // in the notice.
+  const buy = (service: ServiceSpec) => {
+    commands.act(
+      { type: "buy", kind: service.kind },
+      "Server provisioned. Select it and deploy its service to start earning.",
+    );
+    close();
+    commands.expandConsole("response");
+  };
+  return (
+    <Modal
+      variant="shop"
+      titleId="shop-title"
+      eyebrow="MAKE ROOM FOR WHAT’S NEXT"
+      title="Grow your homelab."
+      closeLabel="Close server shop"
+      onClose={close}
+    >
+      <p class="modal-lead">Every service earns its keep. Every service adds something to defend.</p>
+      <div class="shop-cards">
+        {world.catalog.services.map((service) => (
+          <ShopCard
+            key={service.kind}
+            service={service}
+            busy={busy}
+            unavailable={rackFull || world.cash < service.price * MILLIONTHS_PER_DOLLAR}
+            onBuy={() => buy(service)}
+          />
+        ))}
+      </div>
+      <footer class="modal-footer">
+        <span class="shop-balance">
+          <Wallet size={14} aria-hidden="true" />
+          {formatMoney(world.cash)} available
+        </span>
+        <span>Provision first. Deploy when you’re ready.</span>
+      </footer>
+    </Modal>
+  );
+}

@@ -1,0 +1,159 @@
+// @vitest-environment jsdom
+import { fireEvent, render, screen } from "@testing-library/preact";
+import { describe, expect, it } from "vitest";
+import type { IncidentReport, SecurityEvent } from "../../api/types";
+import { initialConsoleState, type ConsoleState } from "../../state/consoleState";
+import { fakeCommands } from "../../testing/commands";
+import { makeReport, makeWorld } from "../../testing/world";
+import { ReportsPanel } from "./ReportsPanel";
+
+function renderPanel(reports: IncidentReport[], state: Partial<ConsoleState> = {}) {
+  const commands = fakeCommands();
+  const world = makeWorld({ reports });
+  const consoleState: ConsoleState = { ...initialConsoleState(null), world, ...state };
+  const view = render(<ReportsPanel world={world} state={consoleState} commands={commands} />);
+  return { ...view, commands };
+}
+
+// Sets a drop-down's value and sends the "change" event a browser sends. (The
+// testing library's fireEvent.change sends "input" once a compat component,
+// such as the memoised event table, has rendered.)
+function choose(select: HTMLElement, value: string) {
+  (select as HTMLSelectElement).value = value;
+  fireEvent(select, new Event("change", { bubbles: true }));
+}
+
+function text(container: Element, selector: string): string | null | undefined {
+  return container.querySelector(selector)?.textContent;
+}
+
+function metrics(container: Element): [string | null, string | null][] {
+  return [...container.querySelectorAll(".report-metrics > div")].map((cell) => [
+    cell.querySelector("dt")!.textContent,
+    cell.querySelector("dd")!.textContent,
+  ]);
+}
+
+function event(id: number, tick: number): SecurityEvent {
+  return {
+    id,
+    tick,
+    event: "AUTH_LOGIN_FAILED",
+    host: "WEB-01",
+    source_ip: "192.0.2.7",
+    destination: "WEB-01:22",
+    user: "deploy",
+    message: "Failed password",
+  };
+}
+
+const twentyReports = Array.from({ length: 20 }, (_, index) =>
+  makeReport({ id: index + 1, closed_tick: 100 * (index + 1) }),
+);
+
+describe("ReportsPanel", () => {
+  it("with no reports invites the operator to the field guide", () => {
+    const { container, commands } = renderPanel([]);
+    expect(screen.getByRole("heading").textContent).toBe("Every incident leaves a story.");
+    expect(text(container, ".empty p")).toBe("Contain an incident to reconstruct its timeline and learn what worked.");
+    expect(screen.queryByRole("combobox")).toBeNull();
+
+    fireEvent.click(screen.getByRole("button", { name: "Open field guide" }));
+    expect(commands.update).toHaveBeenCalledWith({ guideOpen: true });
+  });
+
+  it("shows one contained report in full", () => {
+    const { container } = renderPanel([
+      makeReport({
+        id: 3,
+        closed_tick: 761,
+        attacker: "Packet Rat",
+        root_cause: "A weak shared password was guessed.",
+        time_to_detect: 20,
+        time_to_contain: 64,
+        affected_hosts: ["WEB-01", "DB-01"],
+        data_lost_mb: 12,
+        downtime_seconds: 45,
+        lost_revenue: 1_234_567_890,
+        recommendations: ["Rotate the credential.", "Segment the network."],
+        timeline: [event(4, 700), event(9, 760)],
+      }),
+    ]);
+    expect(text(container, ".report-heading .eyebrow")).toBe("INCIDENT 003 · 00:12:41");
+    expect(screen.getByRole("heading").textContent).toBe("A quieter network. A clearer picture.");
+    const pill = container.querySelector(".report-heading .pill")!;
+    expect(pill.className).toBe("pill good");
+    expect(pill.textContent).toBe(" Contained");
+    expect(metrics(container)).toEqual([
+      ["TIME TO DETECT", "20s"],
+      ["TIME TO CONTAIN", "64s"],
+      ["AFFECTED HOSTS", "2"],
+      ["DATA LOST", "12 MB"],
+      ["DOWNTIME*", "45 host-sec"],
+      ["LOST REVENUE*", "$1,234.57"],
+    ]);
+    expect(text(container, ".report-analysis p")).toBe("A weak shared password was guessed.");
+    expect(text(container, ".report-analysis small")).toBe("Packet Rat · WEB-01, DB-01");
+    const lessons = [...container.querySelectorAll(".report-analysis li")].map((item) => item.textContent);
+    expect(lessons).toEqual(["Rotate the credential.", "Segment the network."]);
+    expect(text(container, ".footnote")).toBe(
+      "* At campaign close. Recovery downtime continues in the asset record. Containment does not remove persistence.",
+    );
+    const times = [...container.querySelectorAll(".report-timeline tbody tr td:first-child")].map((cell) => cell.textContent);
+    expect(times).toEqual(["00:12:40", "00:11:40"]);
+  });
+
+  it("an uncontained, undetected report with no hosts says so", () => {
+    const { container } = renderPanel([
+      makeReport({
+        outcome: "Data transferred",
+        time_to_detect: null,
+        time_to_contain: null,
+        affected_hosts: [],
+        attacker: "Night Shift",
+      }),
+    ]);
+    expect(screen.getByRole("heading").textContent).toBe("The evidence tells a story.");
+    const pill = container.querySelector(".report-heading .pill")!;
+    expect(pill.className).toBe("pill warn");
+    expect(pill.textContent).toBe(" Data transferred");
+    expect(metrics(container).slice(0, 3)).toEqual([
+      ["TIME TO DETECT", "Undetected"],
+      ["TIME TO CONTAIN", "Not contained"],
+      ["AFFECTED HOSTS", "0"],
+    ]);
+    expect(text(container, ".report-analysis small")).toBe("Night Shift · No hosts compromised");
+  });
+
+  it("pads the number in the heading but not in the picker", () => {
+    const { container } = renderPanel([makeReport({ id: 7, closed_tick: 761 })]);
+    expect(text(container, ".report-heading .eyebrow")).toBe("INCIDENT 007 · 00:12:41");
+    const select = screen.getByRole("combobox", { name: "POST-INCIDENT REVIEW" }) as HTMLSelectElement;
+    expect(select.id).toBe("report-select");
+    expect([...select.options].map((option) => [option.value, option.text])).toEqual([
+      ["7", "Incident 7 · Contained · 00:12:41"],
+    ]);
+  });
+
+  it.each([
+    ["no choice", null, "20"],
+    ["a kept report", 5, "5"],
+    ["a report no longer kept", 99, "20"],
+  ])("with 20 reports and %s, the picker lists them newest first and shows the right one", (_name, chosen, shown) => {
+    const { container } = renderPanel(twentyReports, { selectedReportId: chosen });
+    const select = screen.getByRole("combobox") as HTMLSelectElement;
+    expect(select.options).toHaveLength(20);
+    expect(select.options[0]?.text).toBe("Incident 20 · Contained · 00:33:20");
+    expect(select.options[19]?.text).toBe("Incident 1 · Contained · 00:01:40");
+    expect(select.value).toBe(shown);
+    expect(text(container, ".report-heading .eyebrow")).toBe(
+      `INCIDENT ${shown.padStart(3, "0")} · ${shown === "5" ? "00:08:20" : "00:33:20"}`,
+    );
+  });
+
+  it("choosing a report stores its id as a number", () => {
+    const { commands } = renderPanel(twentyReports);
+    choose(screen.getByRole("combobox"), "12");
+    expect(commands.update).toHaveBeenCalledWith({ selectedReportId: 12 });
+  });
+});

@@ -1,0 +1,83 @@
+import { Play, RotateCcw, Unplug, Wrench } from "lucide-preact";
+import type { Server } from "../../api/types";
+import type { ConsoleCommands } from "../../state/consoleCommands";
+import { ActionButton } from "../ActionButton";
+import { inMaintenance, RESTORE_PRICE } from "./assetStatus";
+
+interface HostActionsProps {
+  server: Server;
+  tick: number;
+  cash: number;
+  busy: boolean;
+  commands: ConsoleCommands;
+}
+
+/**
+ * Deploy, isolate or resume, patch, restore. The page only offers and greys
+ * out; the core makes the real checks and its refusal reaches the notice.
+ */
+export function HostActions({ server, tick, cash, busy, commands }: HostActionsProps) {
+  const host = server.id;
+  const maintaining = inMaintenance(server, tick);
+  return (
+    <div class="action-grid">
+      {!server.deployed && (
+        <ActionButton
+          class="button primary"
+          busy={busy}
+          onClick={() => commands.act({ type: "deploy", host }, `${host} deployed. Income is now flowing.`)}
+        >
+          <Play size={13} aria-hidden="true" />
+          Deploy service
+        </ActionButton>
+      )}
+      {server.isolated ? (
+        <ActionButton
+          class="button"
+          busy={busy}
+          disabled={maintaining}
+          onClick={() => commands.act({ type: "resume", host }, "Host reconnected. Service resumed.")}
+        >
+          <Unplug size={13} aria-hidden="true" />
+          Resume host
+        </ActionButton>
+      ) : (
+        <ActionButton
+          class="button"
+          busy={busy}
+          disabled={maintaining}
+          onClick={() =>
+            commands.act({ type: "isolate", host }, "Host isolated. All traffic denied; service income paused.")
+          }
+        >
+          <Unplug size={13} aria-hidden="true" />
+          Isolate host
+        </ActionButton>
+      )}
+      <ActionButton
+        class="button"
+        busy={busy}
+        disabled={maintaining || server.patched}
+        onClick={() => commands.act({ type: "patch", host }, "Patching service. 12 seconds of planned downtime.")}
+      >
+        <Wrench size={13} aria-hidden="true" />
+        {server.patched ? "Patched" : "Patch · 12s"}
+      </ActionButton>
+      <ActionButton
+        class="button"
+        title="Requires host isolation"
+        busy={busy}
+        disabled={maintaining || !server.isolated || cash < RESTORE_PRICE}
+        onClick={() =>
+          commands.act(
+            { type: "restore", host },
+            "Restoring clean backup. Keep the host isolated until recovery completes.",
+          )
+        }
+      >
+        <RotateCcw size={13} aria-hidden="true" />
+        Restore · $20
+      </ActionButton>
+    </div>
+  );
+}

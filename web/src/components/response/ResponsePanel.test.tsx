@@ -1,0 +1,280 @@
+// @vitest-environment jsdom
+import { fireEvent, render, screen } from "@testing-library/preact";
+import { describe, expect, it } from "vitest";
+import type { Action } from "../../api/action";
+import type { Server, WorldView } from "../../api/types";
+import { initialConsoleState, type ConsoleState } from "../../state/consoleState";
+import { makeCatalog } from "../../testing/catalog";
+import { fakeCommands } from "../../testing/commands";
+import { makeServer, makeWorld } from "../../testing/world";
+import { ResponsePanel } from "./ResponsePanel";
+
+interface Setup {
+  /** The shown server, WEB-02, beside the untouched WEB-01. */
+  server?: Partial<Server>;
+  world?: Partial<WorldView>;
+  state?: Partial<ConsoleState>;
+}
+
+function renderPanel({ server = {}, world = {}, state = {} }: Setup = {}) {
+  const commands = fakeCommands();
+  const shown = makeWorld({
+    catalog: makeCatalog(),
+    servers: [makeServer(), makeServer({ id: "WEB-02", ...server })],
+    ...world,
+  });
+  const consoleState: ConsoleState = { ...initialConsoleState(null), world: shown, selectedHost: "WEB-02", ...state };
+  const view = render(<ResponsePanel world={shown} state={consoleState} commands={commands} />);
+  return { ...view, commands };
+}
+
+function button(name: string): HTMLButtonElement {
+  return screen.getByRole("button", { name }) as HTMLButtonElement;
+}
+
+function hostActionCaptions(container: Element): string[] {
+  return [...container.querySelectorAll(".response-host .action-grid button")].map((node) => node.textContent ?? "");
+}
+
+describe("ResponsePanel asset workbench", () => {
+  it.each([
+    {
+      name: "undeployed",
+      server: { deployed: false },
+      pill: ["READY", "good"],
+      captions: ["Deploy service", "Isolate host", "Patch · 12s", "Restore · $20"],
+      disabled: [false, false, false, true],
+    },
+    {
+      name: "deployed",
+      server: {},
+      pill: ["ONLINE", "good"],
+      captions: ["Isolate host", "Patch · 12s", "Restore · $20"],
+      disabled: [false, false, true],
+    },
+    {
+      name: "isolated",
+      server: { isolated: true },
+      pill: ["ISOLATED", "warn"],
+      captions: ["Resume host", "Patch · 12s", "Restore · $20"],
+      disabled: [false, false, false],
+    },
+    {
+      name: "in maintenance (12 s of a restore left)",
+      server: { isolated: true, maintenance_until: 112, maintenance_kind: "restore" },
+      pill: ["restore · 12s", "warn"],
+      captions: ["Resume host", "Patch · 12s", "Restore · $20"],
+      disabled: [true, true, true],
+    },
+    {
+      name: "out of maintenance on the tick it ends",
+      server: { maintenance_until: 100, maintenance_kind: "patch" },
+      pill: ["ONLINE", "good"],
+      captions: ["Isolate host", "Patch · 12s", "Restore · $20"],
+      disabled: [false, false, true],
+    },
+    {
+      name: "patched",
+      server: { patched: true },
+      pill: ["ONLINE", "good"],
+      captions: ["Isolate host", "Patched", "Restore · $20"],
+      disabled: [false, true, true],
+    },
+  ])("a $name server: pill, buttons in order and what is disabled", ({ server, pill, captions, disabled }) => {
+    const { container } = renderPanel({ server, world: { tick: 100 } });
+    const shownPill = container.querySelector(".asset-title .pill");
+    expect(shownPill?.textContent).toBe(pill[0]);
+    expect(shownPill?.className).toBe(`pill ${pill[1]}`);
+    expect(hostActionCaptions(container)).toEqual(captions);
+    const buttons = [...container.querySelectorAll<HTMLButtonElement>(".response-host .action-grid button")];
+    expect(buttons.map((node) => node.disabled)).toEqual(disabled);
+    expect(button("Restore · $20").title).toBe("Requires host isolation");
+  });
+
+  it("describes the service and the host's facts", () => {
+    const { container } = renderPanel({ server: { downtime: 37 } });
+    expect(screen.getByRole("heading").textContent).toBe("WEB-02");
+    expect(container.querySelector(".asset-service")?.textContent).toBe("Web hosting · DMZ · port 443");
+    const facts = [...container.querySelectorAll(".asset-facts dt, .asset-facts dd")].map((node) => node.textContent);
+    expect(facts).toEqual([
+      "Service patch",
+      "Update available",
+      "Recovery point",
+      "Clean · immutable",
+      "Cumulative downtime",
+      "37s",
+    ]);
+    expect(container.querySelector(".response-note")?.textContent).toBe(
+      "Isolate → rotate credentials → restore → resume.Patching closes a weakness; it does not evict an attacker.",
+    );
+  });
+
+  it.each([
+    [19_999_999, true],
+    [20_000_000, false],
+    [20_000_001, false],
+  ])("restore on an isolated host with cash %i is disabled: %s", (cash, disabled) => {
+    renderPanel({ server: { isolated: true }, world: { cash } });
+    expect(button("Restore · $20").disabled).toBe(disabled);
+  });
+
+  it("shows the first server when the selection names none, and the drop-down chooses another", () => {
+    const { commands } = renderPanel({ state: { selectedHost: "GONE-09" } });
+    const select = screen.getByRole("combobox", { name: "Selected asset" }) as HTMLSelectElement;
+    expect(select.value).toBe("WEB-01");
+    expect([...select.options].map((option) => option.text)).toEqual(["WEB-01", "WEB-02"]);
+    expect(screen.getByRole("heading").textContent).toBe("WEB-01");
+
+    select.value = "WEB-02";
+    fireEvent(select, new Event("change", { bubbles: true }));
+    expect(commands.update).toHaveBeenCalledWith({ selectedHost: "WEB-02" });
+  });
+});
+
+describe("ResponsePanel actions", () => {
+  it.each<[string, Setup, string, Action, string]>([
+    ["deploy", { server: { deployed: false } }, "Deploy service", { type: "deploy", host: "WEB-02" }, "WEB-02 deployed. Income is now flowing."],
+    ["isolate", {}, "Isolate host", { type: "isolate", host: "WEB-02" }, "Host isolated. All traffic denied; service income paused."],
+    ["resume", { server: { isolated: true } }, "Resume host", { type: "resume", host: "WEB-02" }, "Host reconnected. Service resumed."],
+    ["patch", {}, "Patch · 12s", { type: "patch", host: "WEB-02" }, "Patching service. 12 seconds of planned downtime."],
+    [
+      "restore",
+      { server: { isolated: true } },
+      "Restore · $20",
+      { type: "restore", host: "WEB-02" },
+      "Restoring clean backup. Keep the host isolated until recovery completes.",
+    ],
+    ["segment", {}, "Segment network · $40", { type: "segment" }, "DMZ → internal administrative traffic is now denied."],
+    [
+      "rotate",
+      {},
+      "Rotate credential",
+      { type: "rotate_credentials" },
+      "Credential rotated. Old credentials invalidated; existing sessions remain.",
+    ],
+    [
+      "disable",
+      {},
+      "Disable account",
+      { type: "disable_user" },
+      "Account disabled and identity sessions revoked. Check endpoint persistence.",
+    ],
+    [
+      "enable",
+      { world: { user: { name: "deploy", enabled: false, allowed_hosts: [], credential: { version: 1, weak: true } } } },
+      "Enable account",
+      { type: "enable_user" },
+      "Deployment account enabled.",
+    ],
+  ])("%s sends its action with its own confirmation", (_name, setup, name, action, successText) => {
+    const { commands } = renderPanel(setup);
+    fireEvent.click(button(name));
+    expect(commands.act).toHaveBeenCalledTimes(1);
+    expect(commands.act).toHaveBeenCalledWith(action, successText);
+  });
+
+  it("keeps every action control focusable but unusable while an action is in flight", () => {
+    const { container, commands } = renderPanel({
+      server: { deployed: false, isolated: true },
+      state: { busy: true, blockSourceText: "192.0.2.41" },
+    });
+    const buttons = [...container.querySelectorAll<HTMLButtonElement>("button")];
+    expect(buttons.map((node) => node.textContent)).toEqual([
+      "Deploy service",
+      "Resume host",
+      "Patch · 12s",
+      "Restore · $20",
+      "Block source",
+      "Segment network · $40",
+      "Rotate credential",
+      "Disable account",
+    ]);
+    for (const node of buttons) {
+      expect(node.disabled).toBe(false);
+      expect(node.getAttribute("aria-disabled")).toBe("true");
+      node.focus();
+      expect(document.activeElement).toBe(node);
+      fireEvent.click(node);
+    }
+    fireEvent.submit(container.querySelector(".block-form")!);
+    expect(commands.act).not.toHaveBeenCalled();
+  });
+});
+
+describe("ResponsePanel perimeter firewall", () => {
+  it.each([
+    [39_999_999, false, true],
+    [40_000_000, false, false],
+    [40_000_001, false, false],
+    [900_000_000, true, true],
+  ])("segment with cash %i and segmented %s is disabled: %s", (cash, segmented, disabled) => {
+    const { container } = renderPanel({ world: { cash, network: { segmented, rules: [] } } });
+    const segment = container.querySelector<HTMLButtonElement>(".segment-button")!;
+    expect(segment.disabled).toBe(disabled);
+    expect(segment.textContent).toBe(segmented ? "DMZ → internal SSH denied" : "Segment network · $40");
+    // The layers glyph always, the check mark only once segmented.
+    expect(segment.querySelectorAll("svg")).toHaveLength(segmented ? 2 : 1);
+  });
+
+  it("lists each deny rule in the world's order", () => {
+    const rule = (source: string) => ({ source, destination: "any", service: "any", action: "deny" });
+    const { container } = renderPanel({
+      world: { network: { segmented: false, rules: [rule("192.0.2.41"), rule("198.51.100.9")] } },
+    });
+    const lines = [...container.querySelectorAll(".rule-list code")].map((node) => node.textContent);
+    expect(lines).toEqual(["DENY 192.0.2.41 → any", "DENY 198.51.100.9 → any"]);
+    expect(container.querySelector(".rule-list .rule-deny")?.textContent).toBe("DENY");
+  });
+
+  it("an empty box disables Block source and Enter sends nothing", () => {
+    const { container, commands } = renderPanel({ state: { blockSourceText: "" } });
+    expect(button("Block source").disabled).toBe(true);
+    fireEvent.submit(container.querySelector(".block-form")!);
+    expect(commands.act).not.toHaveBeenCalled();
+  });
+
+  it.each(["   ", " 192.0.2.41 "])("the text %j is sent untrimmed by the button and by Enter", (text) => {
+    const { container, commands } = renderPanel({ state: { blockSourceText: text } });
+    const successText = "Source blocked at the perimeter. Inspect any established sessions.";
+    expect(button("Block source").disabled).toBe(false);
+    fireEvent.click(button("Block source"));
+    fireEvent.submit(container.querySelector(".block-form")!);
+    expect(commands.act.mock.calls).toEqual([
+      [{ type: "block_source", source_ip: text }, successText],
+      [{ type: "block_source", source_ip: text }, successText],
+    ]);
+    expect(commands.update).not.toHaveBeenCalled();
+  });
+
+  it("the box keeps what is typed, spaces included", () => {
+    const { commands } = renderPanel();
+    const box = screen.getByRole("textbox", { name: "Source IP to block" }) as HTMLInputElement;
+    expect(box.placeholder).toBe("192.0.2.41");
+    fireEvent.input(box, { target: { value: " 10.0.0.5 " } });
+    expect(commands.update).toHaveBeenCalledWith({ blockSourceText: " 10.0.0.5 " });
+  });
+});
+
+describe("ResponsePanel deployment identity", () => {
+  it.each([
+    [true, true, "ENABLED", "pill good", "Disable account", "Shared credential · weak password · all hosts authorized"],
+    [true, false, "ENABLED", "pill good", "Disable account", "Strong credential · all hosts authorized"],
+    [false, true, "DISABLED", "pill warn", "Enable account", "Shared credential · weak password · all hosts authorized"],
+    [false, false, "DISABLED", "pill warn", "Enable account", "Strong credential · all hosts authorized"],
+  ])("enabled %s, weak %s", (enabled, weak, pillText, pillClass, toggle, credentialNote) => {
+    const { container } = renderPanel({
+      world: { user: { name: "deploy", enabled, allowed_hosts: [], credential: { version: 4, weak } } },
+    });
+    const line = container.querySelector(".identity-line")!;
+    expect(line.querySelector("code")?.textContent).toBe("deploy");
+    expect(line.querySelector(".pill")?.className).toBe(pillClass);
+    expect(line.querySelector(".pill")?.textContent).toBe(pillText);
+    expect(line.querySelector(".credential-version")?.textContent).toBe("credential v4");
+    expect(button(toggle)).toBeDefined();
+    const notes = [...container.querySelectorAll(".response-controls .control-note")].map((node) => node.textContent);
+    expect(notes).toEqual([
+      "Prevents new ingress. Existing access can survive.",
+      `${credentialNote}Disabling the account revokes sessions, not startup persistence.`,
+    ]);
+  });
+});

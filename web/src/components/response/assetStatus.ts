@@ -1,0 +1,27 @@
+import type { Server } from "../../api/types";
+
+// How the workbench describes the shown server, worked out as plain values.
+
+/** What the operator must have before a clean restore or a network segmentation, in millionths. */
+export const RESTORE_PRICE = 20_000_000;
+export const SEGMENT_PRICE = 40_000_000;
+
+export interface AssetPill {
+  text: string;
+  tone: "good" | "warn";
+}
+
+export function inMaintenance(server: Server, tick: number): boolean {
+  return server.maintenance_until > tick;
+}
+
+/** The status pill: a running job wins over isolation, isolation over the service state. */
+export function assetPill(server: Server, tick: number): AssetPill {
+  if (inMaintenance(server, tick)) {
+    // The core always names the job; the fallback only keeps the pill readable.
+    const job = server.maintenance_kind ?? "maintenance";
+    return { text: `${job} · ${server.maintenance_until - tick}s`, tone: "warn" };
+  }
+  if (server.isolated) return { text: "ISOLATED", tone: "warn" };
+  return { text: server.deployed ? "ONLINE" : "READY", tone: "good" };
+}
