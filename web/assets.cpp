@@ -49,8 +49,10 @@ std::string_view without_query(std::string_view path) {
     return path.substr(0, path.find_first_of("?#"));
 }
 
+// The page's font is inlined into its style sheet as a data: address, so
+// fonts may come from there and from the page's own origin, nowhere else.
 std::string policy(std::string_view img_sources, std::string_view connect_sources) {
-    std::string text = "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src ";
+    std::string text = "default-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self' data:; img-src ";
     text += img_sources;
     text += "; connect-src ";
     text += connect_sources;

@@ -94,11 +94,13 @@ TEST(ContentSecurityPolicy, HashesTheServedModuleScript) {
 TEST(ContentSecurityPolicy, ShellAndBrowserTextsAreExact) {
     const std::string hash(module_script_sha256());
     EXPECT_EQ(shell_content_security_policy(),
-              "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' asset: data:; "
+              "default-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
+              "img-src 'self' asset: data:; "
               "connect-src ipc: http://ipc.localhost; script-src 'self' 'sha256-" + hash + "'");
     // Built without an analytics endpoint, the browser page may talk to its own origin only.
     EXPECT_EQ(browser_content_security_policy(),
-              "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
+              "default-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
+              "img-src 'self' data:; "
               "connect-src 'self'; script-src 'self' 'sha256-" + hash + "'");
 }
 
