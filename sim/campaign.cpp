@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalog.hpp"
+#include "money.hpp"
 #include "world.hpp"
 
 namespace vantorr {
@@ -27,7 +28,7 @@ std::string root_cause_of(std::string_view kind) {
 
 i64 total_lost_revenue(const World& world) {
     i64 sum = 0;
-    for (const auto& server : world.servers) sum += server.lost_revenue;
+    for (const auto& server : world.servers) sum = add_money(sum, server.lost_revenue);
     return sum;
 }
 
@@ -58,7 +59,7 @@ IncidentReport build_report(const World& world, const AttackCampaign& campaign, 
     report.affected_hosts = campaign.affected_hosts;
     report.data_lost_mb = campaign.data_lost_mb;
     report.downtime_seconds = total_downtime(world) - campaign.downtime_at_start;
-    report.lost_revenue = total_lost_revenue(world) - campaign.lost_revenue_at_start;
+    report.lost_revenue = subtract_money(total_lost_revenue(world), campaign.lost_revenue_at_start);
     report.recommendations.assign(std::begin(kRecommendations), std::end(kRecommendations));
     report.timeline = campaign.timeline;
     return report;

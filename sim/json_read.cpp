@@ -1,6 +1,7 @@
 #include "json_read.hpp"
 
-#include "catalog.hpp"
+#include "text_line.hpp"
+#include "world_check.hpp"
 
 namespace vantorr {
 
@@ -58,7 +59,7 @@ void missing_field(const JsonPath& path, std::string_view name) {
 
 void unknown_variant(const JsonPath& path, std::string_view found, const std::string_view* names,
                      std::size_t count) {
-    std::string message = "unknown variant `" + std::string(found) + "`" + where(path) + ", expected one of ";
+    std::string message = "unknown variant `" + excerpt(found) + "`" + where(path) + ", expected one of ";
     for (std::size_t i = 0; i < count; ++i) {
         if (i) message += ", ";
         message += '`' + std::string(names[i]) + '`';
@@ -111,7 +112,8 @@ Result<nlohmann::json> parse_json_text(std::string_view text) {
         if (const auto end = message.find("] "); message.starts_with("[json.exception.") && end != std::string::npos) {
             message.erase(0, end + 2);
         }
-        return fail(message);
+        // The message quotes the text it stopped in, which may be any bytes.
+        return fail(one_line(message));
     }
 }
 
@@ -121,27 +123,11 @@ Result<World> parse_world_json(std::string_view text) {
     return read_model<World>(document.value());
 }
 
-Status check_world_references(const World& world) {
-    for (std::size_t i = 0; i < world.servers.size(); ++i) {
-        const auto& server = world.servers[i];
-        if (!spec(server.kind)) {
-            return fail("unknown server kind `" + server.kind + "` at servers[" + std::to_string(i) + "].kind");
-        }
-    }
-    if (world.campaign) {
-        const auto& attacker = world.campaign->attacker;
-        bool known = false;
-        for (const auto& persona : world.attackers) known = known || persona.id == attacker;
-        if (!known) return fail("unknown attacker `" + attacker + "` at campaign.attacker");
-    }
-    return {};
-}
-
 Result<World> read_world(const nlohmann::json& json) {
     auto world = read_model<World>(json);
     if (!world) return world;
     if (world.value().format_version != kFormatVersion) return fail("Unsupported world format");
-    if (auto references = check_world_references(world.value()); !references) return fail(references.error());
+    if (auto checked = check_world(world.value()); !checked) return fail(checked.error());
     return world;
 }
 

@@ -175,14 +175,8 @@ Result<nlohmann::json> parse_json_text(std::string_view text);
 // JSON text → World, by the rules above (syntax and field rules only).
 Result<World> parse_world_json(std::string_view text);
 
-// A world read from outside must only name things the program knows: every
-// server's kind is a catalogue kind, a campaign's attacker is one of the
-// world's personas. A damaged or hand-edited save fails here with a line that
-// names the bad value instead of misbehaving later.
-Status check_world_references(const World& world);
-
 // The whole reading path used for outside worlds: parse, then the format
-// version ("Unsupported world format"), then the references.
+// version ("Unsupported world format"), then check_world (world_check.hpp).
 Result<World> read_world(const nlohmann::json& json);
 
 }  // namespace vantorr

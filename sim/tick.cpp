@@ -7,6 +7,7 @@
 #include "campaign.hpp"
 #include "catalog.hpp"
 #include "detection.hpp"
+#include "money.hpp"
 #include "progression.hpp"
 #include "world.hpp"
 
@@ -45,7 +46,9 @@ std::vector<CompletedMaintenance> update_servers(World& world) {
             server.downtime += 1;
             // Worlds from outside are checked for unknown kinds when read; a
             // server without a service simply has no revenue to lose.
-            if (service) server.lost_revenue += service->revenue_per_min * kMicrosPerDollar / 60;
+            if (service) {
+                server.lost_revenue = add_money(server.lost_revenue, service->revenue_per_min * kMicrosPerDollar / 60);
+            }
         }
     }
     return completed;
@@ -72,7 +75,7 @@ void report_maintenance(World& world, const std::vector<CompletedMaintenance>& c
 // remainder exactly in sixtieths of a millionth.
 void book_money(World& world) {
     const i64 total = net_per_min(world) * kMicrosPerDollar + world.money_remainder;
-    world.cash += total / 60;
+    world.cash = add_money(world.cash, total / 60);
     world.money_remainder = total % 60;
 }
 

@@ -5,7 +5,9 @@
 
 #include "json_read.hpp"
 #include "json_write.hpp"
+#include "text_line.hpp"
 #include "world.hpp"
+#include "world_check.hpp"
 
 namespace vantorr {
 
@@ -74,6 +76,22 @@ Result<u32> read_user_version(const Connection& connection) {
     return sqlite::to_u32(statement.value().column_integer(0), "PRAGMA user_version");
 }
 
+// Whether the file already holds a world row. Reads only: the schema may not
+// have been applied to this file yet.
+Result<bool> holds_saved_world(const Connection& connection) {
+    auto table = Statement::prepare(connection,
+                                    "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'world_snapshot'");
+    if (!table) return fail(table.error());
+    auto has_table = table.value().step();
+    if (!has_table) return fail(has_table.error());
+    if (!has_table.value()) return false;
+    auto row = Statement::prepare(connection, "SELECT 1 FROM world_snapshot WHERE id = 1");
+    if (!row) return fail(row.error());
+    auto has_row = row.value().step();
+    if (!has_row) return fail(has_row.error());
+    return has_row.value();
+}
+
 // ---- load ---------------------------------------------------------------------
 
 struct SnapshotRow {
@@ -92,18 +110,20 @@ Result<SnapshotRow> read_snapshot_row(const Statement& statement) {
     return SnapshotRow{format_version.value(), statement.column_text(1)};
 }
 
+// What is wrong with a saved world, as the line start-up shows: whatever the
+// file holds, the line is valid UTF-8 and short.
+Failure unreadable(const std::string& problem) { return fail("Save could not be read: " + one_line(problem)); }
+
 Result<World> world_from_row(const SnapshotRow& row) {
     if (row.format_version != kSnapshotFormat) {
         return fail("Unsupported save format; existing save was not modified.");
     }
     auto world = parse_world_json(row.state_json);
-    if (!world) return fail("Save could not be read: " + world.error());
+    if (!world) return unreadable(world.error());
     if (world.value().format_version != kFormatVersion) return fail("Unsupported world format");
-    // A hand-edited save naming an unknown server kind or persona is refused
-    // here, where the player can still be told, rather than misbehaving in a tick.
-    if (auto references = check_world_references(world.value()); !references) {
-        return fail("Save could not be read: " + references.error());
-    }
+    // A damaged or hand-edited save is refused here, where the player can
+    // still be told, rather than misbehaving in a tick or in every later save.
+    if (auto checked = check_world(world.value()); !checked) return unreadable(checked.error());
     return world;
 }
 
@@ -194,12 +214,30 @@ Result<Store> Store::open(const std::string& path) {
     if (!version) return fail(version.error());
     if (version.value() > kSchemaVersion) return fail("This save was created by a newer version of Vantorr.");
 
-    if (auto status = connection.execute(kJournalMode); !status) return fail(status.error());
-    if (auto status = connection.execute(kSchema); !status) return fail(status.error());
-    if (version.value() != kSchemaVersion) {
-        if (auto status = connection.execute(kMarkSchemaVersion); !status) return fail(status.error());
+    auto holds_world = holds_saved_world(connection);
+    if (!holds_world) return fail(holds_world.error());
+    Store store(std::move(connection));
+    // A file that holds a world is only looked at until the world has been
+    // read: a start-up refused by load must leave it byte for byte as it was,
+    // and switching the journal mode alone rewrites the database header. Its
+    // preparation waits for the first save, which follows a successful load.
+    if (!holds_world.value()) {
+        if (auto status = store.prepare_file(); !status) return fail(status.error());
     }
-    return Store(std::move(connection));
+    return store;
+}
+
+Status Store::prepare_file() {
+    if (prepared_) return {};
+    if (auto status = connection_.execute(kJournalMode); !status) return status;
+    if (auto status = connection_.execute(kSchema); !status) return status;
+    auto version = read_user_version(connection_);
+    if (!version) return fail(version.error());
+    if (version.value() != kSchemaVersion) {
+        if (auto status = connection_.execute(kMarkSchemaVersion); !status) return status;
+    }
+    prepared_ = true;
+    return {};
 }
 
 Result<World> Store::load() const {
@@ -218,6 +256,8 @@ Status Store::save(const World& world) {
     // for the statements themselves.
     const std::string state_json = world_to_json(world);
 
+    // Outside the transaction: the journal mode cannot change inside one.
+    if (auto status = prepare_file(); !status) return status;
     auto transaction = sqlite::Transaction::begin(connection_);
     if (!transaction) return fail(transaction.error());
     if (auto status = write_snapshot(connection_, world, state_json); !status) return status;

@@ -19,10 +19,15 @@ public:
     // Opens or creates the file (a path or a "file:" URI), applies the
     // connection settings and the schema. A file whose user_version is above
     // 1 fails with "This save was created by a newer version of Vantorr."
-    // and is left untouched.
+    // and is left untouched. A file that already holds a world is not written
+    // until the first save (which then switches it to the write-ahead log and
+    // marks its version), so a start-up whose load fails leaves it byte-identical
+    // in any journal mode.
     [[nodiscard]] static Result<Store> open(const std::string& path);
 
     // The saved world, or the starting world when none is saved. Never writes.
+    // A world that breaks an invariant of the game (world_check.hpp) fails with
+    // "Save could not be read: " and what is wrong, as one line of valid UTF-8.
     [[nodiscard]] Result<World> load() const;
 
     // Replaces the stored world in one transaction; on failure the previous
@@ -31,7 +36,11 @@ public:
 
 private:
     explicit Store(sqlite::Connection connection) : connection_(std::move(connection)) {}
+    // The write-ahead log, the schema and the version mark; once per store.
+    [[nodiscard]] Status prepare_file();
+
     sqlite::Connection connection_;
+    bool prepared_ = false;
 };
 
 }  // namespace vantorr

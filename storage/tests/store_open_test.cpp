@@ -204,13 +204,18 @@ TEST(StoreOpen, VersionZeroWithExistingTablesIsAdoptedAndKeepsItsWorld) {
         ASSERT_TRUE(store.value().save(saved));
     }
     testing::execute_raw(path, "PRAGMA user_version = 0;");
+    const auto before = database_bytes(path).main;
 
     auto store = Store::open(path);
     ASSERT_TRUE(store) << store.error();
-    EXPECT_EQ(single_integer(raw_connection(path), "PRAGMA user_version"), 1);
     auto loaded = store.value().load();
     ASSERT_TRUE(loaded) << loaded.error();
     EXPECT_EQ(loaded.value(), saved);
+    // A file holding a world is adopted by its first save, not by open: a
+    // start-up that failed to read it would have left it as it was.
+    EXPECT_EQ(database_bytes(path).main, before);
+    ASSERT_TRUE(store.value().save(loaded.value()));
+    EXPECT_EQ(single_integer(raw_connection(path), "PRAGMA user_version"), 1);
 }
 
 TEST(StoreOpen, AcceptsFileUriNames) {

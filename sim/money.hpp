@@ -1,0 +1,30 @@
+#pragma once
+// Money arithmetic that cannot overflow. Every balance the world holds (cash,
+// lost revenue) stays within ±kMaxMoney: the console reads these numbers as
+// JavaScript numbers, which are exact only up to 2^53 − 1, and a sum of two
+// such values can never leave the range of i64.
+
+#include <algorithm>
+
+#include "model.hpp"
+
+namespace vantorr {
+
+inline constexpr i64 kMaxMoney = (i64{1} << 53) - 1;
+
+// a + b, held at the nearer end of ±kMaxMoney instead of overflowing.
+// Both inputs may be any i64: a damaged value saturates rather than wraps.
+inline i64 add_money(i64 a, i64 b) {
+    i64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return a < 0 ? -kMaxMoney : kMaxMoney;
+    return std::clamp(sum, -kMaxMoney, kMaxMoney);
+}
+
+// a − b, with the same bound.
+inline i64 subtract_money(i64 a, i64 b) {
+    i64 difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference)) return a < 0 ? -kMaxMoney : kMaxMoney;
+    return std::clamp(difference, -kMaxMoney, kMaxMoney);
+}
+
+}  // namespace vantorr
