@@ -43,7 +43,7 @@ describe("browser transport failures", () => {
     ["a non-2xx answer without an error field", 502, '{"detail":"bad gateway"}', "Simulation connection failed"],
     ["a non-2xx answer with an empty error field", 500, '{"error":""}', "Simulation connection failed"],
     ["a non-2xx answer whose body is a bare JSON value", 503, "null", "Simulation connection failed"],
-    ["a 2xx answer that is not a world", 200, '{"hello":1}', "The simulation sent an unreadable world"],
+    ["a 2xx answer that is not a world", 200, '{"hello":1}', 'The simulation sent an unreadable world: "tick" is not a number'],
   ])("%s", async (_why, status, body, expected) => {
     const result = await createBrowserTransport(answering(status, body)).fetchWorld();
     expect(result).toEqual({ ok: false, error: expected });

@@ -34,7 +34,7 @@ describe("shell transport", () => {
 
   it("refuses replies of the wrong shape instead of handing them to the views", async () => {
     const transport = createShellTransport(shellAnswering(async () => "not a world"));
-    expect(await transport.fetchWorld()).toEqual({ ok: false, error: "The simulation sent an unreadable world" });
+    expect(await transport.fetchWorld()).toEqual({ ok: false, error: "The simulation sent an unreadable world: not an object" });
     expect(await transport.searchLogs("x")).toEqual({
       ok: false,
       error: "The simulation sent unreadable search results",
