@@ -9,6 +9,7 @@
 #include "tick.hpp"
 #include "view.hpp"
 #include "world.hpp"
+#include "world_save.hpp"
 
 namespace vantorr {
 
@@ -74,6 +75,13 @@ std::string ScenarioRunner::answer(std::string_view line) {
         return ok_line(std::to_string(world_.tick));
     }
     if (cmd == "world") return ok_line(world_to_json(world_));
+    if (cmd == "save") {
+        auto directory = string_argument(command, "data_dir");
+        if (!directory) return error_line(directory.error());
+        if (directory.value().empty()) return error_line("argument \"data_dir\" must not be empty");
+        if (auto saved = save_world(world_, directory.value()); !saved) return error_line(saved.error());
+        return ok_line("true");
+    }
     if (cmd == "view") {
         auto view = defender_view(world_, local_operator(), world_.identity.network_id);
         if (!view) return error_line(view.error());

@@ -1,9 +1,18 @@
 #include "scenario_runner.hpp"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "json_write.hpp"
+#include "sqlite.hpp"
+#include "store.hpp"
+#include "temp_directory.hpp"
 
 namespace vantorr {
 namespace {
@@ -50,6 +59,9 @@ TEST(ScenarioRunner, BadLinesAnswerOneErrorLineAndChangeNothing) {
         R"({"cmd":"act","action":{"type":"isolate"}})",
         R"({"cmd":"act","action":{"type":"isolate","host":"NOPE-01"}})",
         R"({"cmd":"search"})",
+        R"({"cmd":"save"})",
+        R"({"cmd":"save","data_dir":7})",
+        R"({"cmd":"save","data_dir":""})",
         R"({"cmd":"search","query":"colour = red"})",
         R"({"cmd":"attack","player_id":"x","campaign_id":1,"operation":"collect_records"})",
     };
@@ -159,6 +171,73 @@ TEST(ScenarioRunner, AttackQueuesAPlayersOperationOnce) {
               R"({"error":"Network or campaign unavailable"})");
     EXPECT_EQ(runner.answer(R"({"cmd":"attack","player_id":"rival","campaign_id":1,"operation":"fly"})"),
               R"({"error":"unknown operation `fly`"})");
+}
+
+std::string save_line(const std::filesystem::path& directory) {
+    return nlohmann::json{{"cmd", "save"}, {"data_dir", directory.string()}}.dump();
+}
+
+std::string file_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A prepared world is exactly what the programs will load: the save read
+// back through the store equals the runner's world, also when a later save
+// replaces an earlier one, and the data directory is created on the way.
+TEST(ScenarioRunner, SaveWritesTheWorldTheProgramsLoad) {
+    fixtures::TempDirectory temp;
+    const auto directory = temp.path() / "nested" / "data";
+    ScenarioRunner runner;
+    for (const char* advance : {R"({"cmd":"tick","n":70})", R"({"cmd":"tick","n":5})"}) {
+        ASSERT_TRUE(ask(runner, advance).contains("ok"));
+        ASSERT_EQ(runner.answer(save_line(directory)), R"({"ok":true})") << advance;
+        auto store = Store::open((directory / "world.sqlite").string());
+        ASSERT_TRUE(store) << store.error();
+        auto loaded = store.value().load();
+        ASSERT_TRUE(loaded) << loaded.error();
+        EXPECT_FALSE(loaded.value().alerts.empty()) << "the left-alone world has raised its first alert by tick 70";
+        EXPECT_EQ("{\"ok\":" + world_to_json(loaded.value()) + "}", runner.answer(R"({"cmd":"world"})")) << advance;
+    }
+}
+
+// A directory that cannot hold a save answers the operating system's or the
+// store's own text on one line; the runner keeps its world and goes on.
+TEST(ScenarioRunner, SaveFailuresAnswerOneLineAndTheRunnerGoesOn) {
+    fixtures::TempDirectory temp;
+    std::ofstream(temp.path() / "occupied") << "a file, not a directory";
+    std::filesystem::create_directories(temp.path() / "shadowed" / "world.sqlite");
+    const auto newer = temp.path() / "newer";
+    std::filesystem::create_directories(newer);
+    {
+        auto connection = sqlite::Connection::open((newer / "world.sqlite").string());
+        ASSERT_TRUE(connection) << connection.error();
+        ASSERT_TRUE(connection.value().execute("PRAGMA user_version = 2;"));
+    }
+    const std::string newer_bytes = file_bytes(newer / "world.sqlite");
+
+    struct Row {
+        const char* why;
+        std::filesystem::path directory;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"a file stands where the directory should be", temp.path() / "occupied", "Not a directory"},
+        {"a file stands in the way of a parent", temp.path() / "occupied" / "data", "Not a directory"},
+        {"a directory stands where the save should be", temp.path() / "shadowed", "unable to open database file"},
+        {"a save from a newer version is never overwritten", newer,
+         "This save was created by a newer version of Vantorr."},
+    };
+    ScenarioRunner runner;
+    const std::string world = runner.answer(R"({"cmd":"world"})");
+    for (const auto& row : rows) {
+        const std::string expected = nlohmann::json{{"error", row.error}}.dump();
+        EXPECT_EQ(runner.answer(save_line(row.directory)), expected) << row.why;
+        EXPECT_EQ(runner.answer(R"({"cmd":"world"})"), world) << row.why;
+    }
+    EXPECT_EQ(file_bytes(newer / "world.sqlite"), newer_bytes);
+    EXPECT_EQ(runner.answer(R"({"cmd":"tick","n":1})"), R"({"ok":1})");
+    EXPECT_EQ(runner.answer(save_line(temp.path() / "fresh")), R"({"ok":true})");
 }
 
 }  // namespace
