@@ -16,14 +16,16 @@ const CHROMIUM_ARGS = [
   "--disable-sync",
 ];
 
+const DEFAULT_VIEWPORT = { width: 1280, height: 800 };
+
 /** Resolves {context, page, close()}; the profile folder is removed on close. */
-export async function launchBrowser() {
+export async function launchBrowser({ viewport = DEFAULT_VIEWPORT } = {}) {
   const profile = await mkdtemp(path.join(os.tmpdir(), "vantorr-e2e-profile-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumExecutable,
     headless: true,
     args: CHROMIUM_ARGS,
-    viewport: { width: 1280, height: 800 },
+    viewport,
   });
   const page = context.pages()[0] ?? (await context.newPage());
   return {
@@ -42,4 +44,32 @@ export async function saveScreenshot(page, name) {
   const file = path.join(artifactsDirectory, `${name}.png`);
   await page.screenshot({ path: file, fullPage: true });
   return file;
+}
+
+/**
+ * A new browser at `viewport` ({width, height}) signed in to `server` (from
+ * startServer), resolved once the console has replaced the connection screen:
+ * {context, page, close()} like launchBrowser.
+ */
+export async function openConsole(server, viewport = DEFAULT_VIEWPORT) {
+  const browser = await launchBrowser({ viewport });
+  try {
+    await browser.page.goto(server.signInUrl);
+    await browser.page.getByRole("button", { name: /^Security console/ }).waitFor();
+  } catch (error) {
+    await browser.close();
+    throw error;
+  }
+  return browser;
+}
+
+/**
+ * Resizes the page to `viewport` and saves a screenshot named
+ * <name>-<width>x<height>.png, so one scene can be kept at several sizes.
+ */
+export async function saveScreenshotAt(page, viewport, name) {
+  await page.setViewportSize(viewport);
+  // Let the layout settle at the new size before the picture is taken.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  return saveScreenshot(page, `${name}-${viewport.width}x${viewport.height}`);
 }
