@@ -1,17 +1,15 @@
 #include "web_server.hpp"
 
 #include <httplib.h>
-#include <sys/socket.h>
+#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "assets.hpp"
+#include "connection_gate.hpp"
+#include "gate_stream.hpp"
 #include "request_policy.hpp"
 
 namespace vantorr::web {
@@ -74,6 +72,8 @@ std::string fallback_error_text(int status) {
         case 405: return "Method not allowed.";
         case 413: return "Request body too large: the limit is " + std::to_string(kMaxRequestBodyBytes) + " bytes.";
         case 414: return "Request address too long.";
+        case 431: return "Request headers too large: at most " + std::to_string(kMaxHeadLines) + " lines and " +
+                         std::to_string(kMaxHeadBytes) + " bytes.";
         default: return "Request failed (HTTP " + std::to_string(status) + ").";
     }
 }
@@ -110,33 +110,48 @@ void serve_api(const Request& request, Response& response, const CommandRunner& 
     send_json(response, answer.status, std::move(answer.body));
 }
 
+// The HTTP library parses, routes and writes answers; the gate owns the
+// sockets. process_request is the library's answer to one request on a
+// stream of its caller's.
+class Router : public httplib::Server {
+public:
+    bool answer(httplib::Stream& stream, bool close_connection, bool& connection_closed,
+                const std::function<void(Request&)>& setup_request) {
+        return process_request(stream, close_connection, connection_closed, setup_request);
+    }
+};
+
+// The whole answer to a request head past the bounds, sent by the gate.
+std::string too_large_answer() {
+    const auto body = error_body(fallback_error_text(431));
+    return "HTTP/1.1 431 Request Header Fields Too Large\r\n"
+           "Content-Type: " + std::string(kJsonType) + "\r\n"
+           "Content-Length: " + std::to_string(body.size()) + "\r\n"
+           "Cache-Control: no-store\r\n"
+           "Content-Security-Policy: " + std::string(kJsonPolicy) + "\r\n"
+           "X-Content-Type-Options: nosniff\r\n"
+           "Connection: close\r\n\r\n" + body;
+}
+
 }  // namespace
 
 struct WebServer::Listeners {
     AccessPolicy policy;
     CommandRunner run_command;
-    std::vector<std::unique_ptr<httplib::Server>> servers;  // 127.0.0.1 first, then ::1 if bound
-    std::vector<std::thread> threads;
+    Router router;
+    std::unique_ptr<ConnectionGate> gate;
 };
 
 namespace {
 
-void configure(httplib::Server& server, const WebServer::Listeners& listeners) {
-    // SO_REUSEADDR alone: a restart may reuse the port while old connections
-    // linger, but a second process cannot share it (the library's default
-    // SO_REUSEPORT would let two servers split one port's connections).
-    server.set_socket_options([](socket_t socket) {
-        int yes = 1;
-        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    // The library writes an answer's head and body separately; with Nagle's
-    // algorithm the body of a small answer waits for the client's delayed
-    // acknowledgement, some 40 ms on Linux.
-    server.set_tcp_nodelay(true);
-    server.set_payload_max_length(kMaxRequestBodyBytes);
-    server.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
+void configure(Router& router, const WebServer::Listeners& listeners) {
+    // What the library says in its Keep-Alive header; the gate enforces it.
+    router.set_keep_alive_timeout(kRequestHeadTimeout.count());
+    router.set_keep_alive_max_count(kMaxRequestsPerConnection);
+    router.set_payload_max_length(kMaxRequestBodyBytes);
+    router.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
 
-    server.set_pre_routing_handler([&listeners](const Request& request, Response& response) {
+    router.set_pre_routing_handler([&listeners](const Request& request, Response& response) {
         const auto cookies = joined_cookies(request);
         const auto refusal = screen_request(facts_of(request, cookies), listeners.policy);
         if (!refusal) return HandlerResponse::Unhandled;
@@ -145,7 +160,7 @@ void configure(httplib::Server& server, const WebServer::Listeners& listeners) {
         response.set_header("Connection", "close");
         return HandlerResponse::Handled;
     });
-    server.Get(".*", [&listeners](const Request& request, Response& response) {
+    router.Get(".*", [&listeners](const Request& request, Response& response) {
         if (is_api_path(request.path)) {
             serve_api(request, response, listeners.run_command);
         } else {
@@ -153,21 +168,29 @@ void configure(httplib::Server& server, const WebServer::Listeners& listeners) {
         }
     });
     // Screening lets POST through only under /api/.
-    server.Post(".*", [&listeners](const Request& request, Response& response) {
+    router.Post(".*", [&listeners](const Request& request, Response& response) {
         serve_api(request, response, listeners.run_command);
     });
-    server.set_error_handler([](const Request&, Response& response) {
+    router.set_error_handler([](const Request&, Response& response) {
         if (!response.body.empty()) return;  // an answer of ours, with its own text
         send_json(response, response.status, error_body(fallback_error_text(response.status)));
     });
-    server.set_exception_handler([](const Request&, Response& response, std::exception_ptr) {
+    router.set_exception_handler([](const Request&, Response& response, std::exception_ptr) {
         send_json(response, 500, error_body("Internal server failure."));
     });
 }
 
-std::string os_error_text(int error) {
-    if (error == 0) return "the address is not available";
-    return std::generic_category().message(error);
+// One request on a gate connection, answered by the library.
+AfterAnswer answer_request(const WebServer::Listeners& listeners, Router& router, Connection& connection, bool last) {
+    GateStream stream(connection, std::chrono::steady_clock::now() + kExchangeTimeout);
+    bool connection_closed = false;
+    const bool answered = router.answer(stream, last, connection_closed, [&](Request& request) {
+        // A connection that has shown the session cookie is the last to give
+        // way when the table is full.
+        if (!check_session(joined_cookies(request), listeners.policy)) connection.signed_in = true;
+    });
+    if (!answered || connection_closed || stream.answer_closes_connection()) return AfterAnswer::Close;
+    return AfterAnswer::KeepOpen;
 }
 
 }  // namespace
@@ -177,26 +200,26 @@ Result<std::unique_ptr<WebServer>> WebServer::bind(std::uint16_t port, ServerSec
     auto listeners = std::make_unique<Listeners>();
     listeners->run_command = std::move(run_command);
 
-    auto loopback4 = std::make_unique<httplib::Server>();
-    configure(*loopback4, *listeners);
-    loopback4->set_address_family(AF_INET);
-    errno = 0;
-    int bound = port == 0 ? loopback4->bind_to_any_port("127.0.0.1") : (loopback4->bind_to_port("127.0.0.1", port) ? port : -1);
-    if (bound <= 0) {
-        return fail("Cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + os_error_text(errno));
-    }
-    listeners->policy = AccessPolicy{static_cast<std::uint16_t>(bound), std::move(secrets.launch_token),
-                                     std::move(secrets.session_secret)};
-    listeners->servers.push_back(std::move(loopback4));
+    auto loopback4 = listen_on_loopback("127.0.0.1", port);
+    if (!loopback4) return fail("Cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + loopback4.error());
+    std::vector<int> sockets{loopback4.value()};
+    const auto bound = bound_port(loopback4.value());
+    listeners->policy = AccessPolicy{bound, std::move(secrets.launch_token), std::move(secrets.session_secret)};
 
     // ::1 is a convenience for "localhost" names that resolve to it first; the
     // printed address uses 127.0.0.1, so a computer without IPv6 loopback
     // (or with the port taken there) still works in full.
-    auto loopback6 = std::make_unique<httplib::Server>();
-    configure(*loopback6, *listeners);
-    loopback6->set_address_family(AF_INET6);
-    if (loopback6->bind_to_port("::1", bound)) listeners->servers.push_back(std::move(loopback6));
+    if (auto loopback6 = listen_on_loopback("::1", bound)) sockets.push_back(loopback6.value());
 
+    configure(listeners->router, *listeners);
+    GateSettings settings;
+    settings.too_large_answer = too_large_answer();
+    auto* shared = listeners.get();
+    listeners->gate = std::make_unique<ConnectionGate>(
+        std::move(sockets), std::move(settings),
+        [shared](Connection& connection, bool last) {
+            return answer_request(*shared, shared->router, connection, last);
+        });
     return std::unique_ptr<WebServer>(new WebServer(std::move(listeners)));
 }
 
@@ -204,25 +227,9 @@ WebServer::WebServer(std::unique_ptr<Listeners> listeners) : listeners_(std::mov
 
 WebServer::~WebServer() { stop(); }
 
-void WebServer::start() {
-    for (auto& server : listeners_->servers) {
-        auto finished = std::make_shared<std::atomic<bool>>(false);
-        listeners_->threads.emplace_back([server = server.get(), finished] {
-            server->listen_after_bind();
-            *finished = true;
-        });
-        // stop() only reaches a server that has begun listening.
-        while (!server->is_running() && !*finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
+void WebServer::start() { listeners_->gate->start(); }
 
-void WebServer::stop() {
-    for (auto& server : listeners_->servers) server->stop();
-    for (auto& thread : listeners_->threads) {
-        if (thread.joinable()) thread.join();
-    }
-    listeners_->threads.clear();
-}
+void WebServer::stop() { listeners_->gate->stop(); }
 
 std::uint16_t WebServer::port() const { return listeners_->policy.port; }
 

@@ -1,7 +1,9 @@
 #pragma once
 // vantorr-web's HTTP side: the console page and its three endpoints on the
 // loopback addresses, behind the request policy. Every request is screened
-// before its body is read; a refused one never reaches the commands.
+// before its body is read; a refused one never reaches the commands. The
+// connections are kept by the gate (connection_gate.hpp), which bounds how
+// many there are, how long a request head may take and how large it may be.
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +22,8 @@ struct ServerSecrets {
 class WebServer {
 public:
     // Binds 127.0.0.1 on `port` (0: a free port the system picks) and, when
-    // this computer has an IPv6 loopback, ::1 on the same port. Fails with
+    // this computer has an IPv6 loopback, ::1 on the same port, each with a
+    // backlog of kListenBacklog. Fails with
     // "Cannot listen on 127.0.0.1:<port>: <reason>".
     static Result<std::unique_ptr<WebServer>> bind(std::uint16_t port, ServerSecrets secrets,
                                                    CommandRunner run_command);
@@ -39,7 +42,7 @@ public:
     WebServer& operator=(const WebServer&) = delete;
     ~WebServer();
 
-    struct Listeners;  // the HTTP library's servers and their threads
+    struct Listeners;  // the request router, the policy and the connection gate
 
 private:
     explicit WebServer(std::unique_ptr<Listeners> listeners);

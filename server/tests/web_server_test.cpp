@@ -8,9 +8,16 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 #include "assets.hpp"
 #include "raw_http.hpp"
+#include "request_head.hpp"
 #include "request_policy.hpp"
 #include "runtime.hpp"
 #include "temp_directory.hpp"
@@ -197,6 +204,112 @@ TEST_F(WebServerTest, BodiesOfUnknownSizeAreRefusedUnread) {
     EXPECT_NE(put.find(R"({"error":"Method not allowed."})"), std::string::npos) << put;
 
     EXPECT_FALSE(nlohmann::json::parse(world_json())["paused"].get<bool>());
+}
+
+// A loopback connection for tests that must control every byte and see
+// everything the server sends until it closes.
+class RawConnection {
+public:
+    explicit RawConnection(std::uint16_t port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+    bool send(std::string_view bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // Everything until the server closes, or the time is up.
+    std::string until_closed(std::chrono::milliseconds timeout) {
+        std::string got;
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (true) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd target{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&target, 1, static_cast<int>(left.count())) <= 0) return got + "<open>";
+            char buffer[4096];
+            const auto n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return got;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::size_t count_answers(const std::string& bytes) {
+    std::size_t count = 0;
+    for (auto at = bytes.find("HTTP/1.1 "); at != std::string::npos; at = bytes.find("HTTP/1.1 ", at + 1)) ++count;
+    return count;
+}
+
+TEST_F(WebServerTest, ARefusedRequestsUnreadBodyIsNeverTakenForARequest) {
+    const std::string hidden = "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\nCookie: " + cookie() + "\r\n\r\n";
+    RawConnection connection(port());
+    connection.send("POST /api/action HTTP/1.1\r\nHost: " + host() +
+                    "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(hidden.size()) +
+                    "\r\n\r\n" + hidden);
+    const auto answers = connection.until_closed(std::chrono::seconds(3));
+    EXPECT_TRUE(answers.starts_with("HTTP/1.1 401 ")) << answers;
+    EXPECT_EQ(count_answers(answers), 1u) << answers;
+    EXPECT_FALSE(answers.ends_with("<open>")) << "the connection stays open after a refusal";
+}
+
+TEST_F(WebServerTest, HeadersPastTheBoundsAreAnswered431) {
+    RawConnection connection(port());
+    connection.send("GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\nCookie: " + cookie() + "; filler=" +
+                    std::string(kMaxHeadBytes, 'f') + "\r\n\r\n");
+    const auto answer = connection.until_closed(std::chrono::seconds(3));
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 431 ")) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("\r\n\r\n{\"error\":\"Request headers too large: at most 100 lines and 32768 bytes.\"}"),
+              std::string::npos)
+        << answer;
+}
+
+// The audit's attack, shrunk to test size: slow connections that each send a
+// header line now and then, and one connection sending header lines without
+// end, while the player's page keeps asking for the world.
+TEST_F(WebServerTest, ASignedInPlayerIsAnsweredWhileOthersMisbehave) {
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 64; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(port()));
+        slow.back()->send("GET / HTTP/1.1\r\nHost: " + host() + "\r\n");
+    }
+    std::atomic<bool> flooding = true;
+    std::thread flood([&] {
+        const std::string lines = [] {
+            std::string block;
+            while (block.size() < 64 * 1024) block += "X-Flood: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n";
+            return block;
+        }();
+        std::size_t sent = 0;
+        while (flooding && sent < (64u << 20)) {
+            RawConnection flooder(port());
+            flooder.send("GET / HTTP/1.1\r\n");
+            while (flooding && sent < (64u << 20) && flooder.send(lines)) sent += lines.size();
+        }
+    });
+    std::chrono::steady_clock::duration worst{};
+    httplib::Client player("127.0.0.1", port());
+    for (int i = 0; i < 20; ++i) {
+        for (auto& connection : slow) connection->send("X-Slow: 1\r\n");
+        const auto began = std::chrono::steady_clock::now();
+        const auto state = player.Get("/api/state", {{"Host", host()}, {"Cookie", cookie()}});
+        worst = std::max(worst, std::chrono::steady_clock::now() - began);
+        ASSERT_TRUE(state) << "request " << i;
+        EXPECT_EQ(state->status, 200);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    flooding = false;
+    flood.join();
+    EXPECT_LT(worst, std::chrono::milliseconds(500));
 }
 
 TEST_F(WebServerTest, AnswersOnTheIpv6LoopbackToo) {
