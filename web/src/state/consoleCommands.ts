@@ -13,7 +13,8 @@ import { chooseWindowMode, minimizeWindow, toggleAlwaysOnTop } from "./windowCon
  * memoised views are not re-rendered for a new callback.
  */
 export interface ConsoleCommands {
-  act(action: Action, successText: string): void;
+  /** Resolves once the action was answered (or dropped); never fails. */
+  act(action: Action, successText: string): Promise<void>;
   update(patch: Partial<ConsoleState>): void;
   expandConsole(tab?: ConsoleTab): void;
   toggleConsole(): void;
@@ -30,7 +31,7 @@ export interface ConsoleCommands {
 export function consoleCommands(session: ConsoleSession): ConsoleCommands {
   const { store } = session;
   return {
-    act: (action, successText) => void runAction(session, action, successText),
+    act: (action, successText) => runAction(session, action, successText),
     update: (patch) => store.update(patch),
     expandConsole: (tab) => void expandConsole(session, tab),
     toggleConsole: () => void (store.get().consoleExpanded ? collapseConsole(session) : expandConsole(session, "events")),

@@ -4,7 +4,7 @@ import type { ConsoleCommands } from "../state/consoleCommands";
 /** Commands whose every function is a mock, for rendering one view on its own. */
 export function fakeCommands(): { [K in keyof ConsoleCommands]: ReturnType<typeof vi.fn> & ConsoleCommands[K] } {
   return {
-    act: vi.fn(),
+    act: vi.fn(async () => {}),
     update: vi.fn(),
     expandConsole: vi.fn(),
     toggleConsole: vi.fn(),

@@ -145,10 +145,10 @@ describe("Dialogs backdrop", () => {
     expect(store.get()[flag]).toBe(false);
   });
 
-  it("a purchase closes the shop and gives the focus back to the opener", () => {
+  it("a purchase closes the shop and gives the focus back to the opener", async () => {
     const { store, commands, set } = renderPage();
     openFrom("Add server", set, { shopOpen: true });
-    act(() => {
+    await act(async () => {
       fireEvent.click(screen.getByRole("button", { name: "Buy server $90" }));
     });
     expect(commands.act).toHaveBeenCalledTimes(1);

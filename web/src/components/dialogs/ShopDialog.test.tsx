@@ -90,17 +90,20 @@ describe("ShopDialog", () => {
     expect(buyButtons().map((node) => node.disabled)).toEqual([disabled, disabled, disabled]);
   });
 
-  it("buys, closes and opens the Response tab", () => {
+  it("buys, closes and, once the answer is in, opens the Response tab", async () => {
     const { commands } = renderShop();
+    let answer!: () => void;
+    commands.act.mockReturnValueOnce(new Promise<void>((resolve) => (answer = resolve)));
     fireEvent.click(buyButtons()[1]!);
+    expect(commands.expandConsole).not.toHaveBeenCalled();
+    answer();
+    await Promise.resolve();
     expect(commands.act).toHaveBeenCalledWith(
       { type: "buy", kind: "database" },
       "Server provisioned. Select it and deploy its service to start earning.",
     );
     expect(commands.update).toHaveBeenCalledWith({ shopOpen: false });
     expect(commands.expandConsole).toHaveBeenCalledWith("response");
-    // The purchase is asked for before the shop goes away.
-    expect(commands.act.mock.invocationCallOrder[0]).toBeLessThan(commands.update.mock.invocationCallOrder[0]!);
   });
 
   it("keeps the buy buttons focusable but unusable while an action is in flight", () => {

@@ -21,16 +21,16 @@ interface ShopDialogProps {
 export function ShopDialog({ world, busy, commands }: ShopDialogProps) {
   const rackFull = world.servers.length >= RACK_CAPACITY;
   const close = () => commands.update({ shopOpen: false });
-  // Whatever the core answers, the player lands on the Response tab: a
-  // bought server is selected there, ready to deploy, and a refusal is read
-  // in the notice.
+  // Whatever the core answers, the player lands on the Response tab once it
+  // has answered: a bought server is selected there, ready to deploy, and a
+  // refusal is read in the notice. Waiting for the answer matters: an answer
+  // that brings a new incident report opens the review, and the purchase must
+  // still end on the Response tab.
   const buy = (service: ServiceSpec) => {
-    commands.act(
-      { type: "buy", kind: service.kind },
-      "Server provisioned. Select it and deploy its service to start earning.",
-    );
     close();
-    commands.expandConsole("response");
+    void commands
+      .act({ type: "buy", kind: service.kind }, "Server provisioned. Select it and deploy its service to start earning.")
+      .then(() => commands.expandConsole("response"));
   };
   return (
     <Modal
