@@ -81,6 +81,8 @@ std::vector<std::string> asset_paths() {
 
 std::string_view module_script_sha256() { return embedded::module_script_sha256(); }
 
+std::string_view page_analytics_key() { return embedded::analytics_key(); }
+
 std::string shell_content_security_policy() {
     return policy("'self' asset: data:", "ipc: http://ipc.localhost");
 }

@@ -25,6 +25,10 @@ std::vector<std::string> asset_paths();
 // SHA-256 of the page's module script, base64-encoded.
 std::string_view module_script_sha256();
 
+// The public usage-analytics key the page was built with; empty when the page
+// reports no usage. A collector of the page's batches accepts only this key.
+std::string_view page_analytics_key();
+
 // The policy inside the desktop shell: the page reaches the program only
 // through the shell's IPC channel.
 std::string shell_content_security_policy();

@@ -1,7 +1,8 @@
 # Builds the console page with Vite into OUT_DIR. Run as a script by the
 # build (cmake -P) so that a missing package install stops it with advice
 # instead of an obscure npm failure.
-#   -DNPM=<npm> -DPAGE_DIR=<web folder> -DOUT_DIR=<output folder> [-DANALYTICS_ENDPOINT=<url>]
+#   -DNPM=<npm> -DPAGE_DIR=<web folder> -DOUT_DIR=<output folder>
+#   [-DANALYTICS_ENDPOINT=<url or /path>] [-DANALYTICS_KEY=<project key>]
 
 if(NOT EXISTS "${PAGE_DIR}/node_modules/.bin/vite")
   message(FATAL_ERROR
@@ -10,7 +11,10 @@ if(NOT EXISTS "${PAGE_DIR}/node_modules/.bin/vite")
 endif()
 
 # Vite hands VITE_-prefixed settings to the page's code.
+# Both are always set, empty or not, so a value in the caller's environment
+# can never slip into the page.
 set(ENV{VITE_ANALYTICS_ENDPOINT} "${ANALYTICS_ENDPOINT}")
+set(ENV{VITE_ANALYTICS_KEY} "${ANALYTICS_KEY}")
 
 execute_process(
   COMMAND "${NPM}" run --silent build -- --outDir "${OUT_DIR}" --emptyOutDir --logLevel warn

@@ -21,7 +21,11 @@ std::span<const EmbeddedFile> files();
 // SHA-256 of the module script's bytes, base64-encoded.
 std::string_view module_script_sha256();
 
-// Origin of the usage-analytics endpoint the page was built with, or empty.
+// Origin of the usage-analytics endpoint the page was built with, or empty
+// (no analytics, or an endpoint on the page's own origin).
 std::string_view analytics_origin();
+
+// The public project key the page was built with, or empty (no analytics).
+std::string_view analytics_key();
 
 }  // namespace vantorr::embedded

@@ -3,7 +3,8 @@
 // file's bytes Brotli-compressed, with its path and content type, plus the
 // SHA-256 of the module script for the content-security policy.
 //
-// usage: node embed-assets.mjs <built page directory> <output .cpp> [analytics endpoint]
+// usage: node embed-assets.mjs <built page directory> <output .cpp>
+//          [--analytics-endpoint=<url or /path>] [--analytics-key=<project key>]
 
 import { createHash } from "node:crypto";
 import { readdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -41,16 +42,36 @@ function checkLayout(paths) {
   return scripts[0];
 }
 
+// The page reports usage only when the build sets both the key and the
+// endpoint; half a setting is a mistake, caught here rather than shipped.
+function analyticsSettings(options) {
+  const endpoint = (options["analytics-endpoint"] ?? "").trim();
+  const key = (options["analytics-key"] ?? "").trim();
+  if (endpoint === "" && key === "") return { origin: "", key: "" };
+  if (endpoint === "" || key === "") {
+    fail("VANTORR_ANALYTICS_ENDPOINT and VANTORR_ANALYTICS_KEY go together: set both or neither");
+  }
+  if (!/^[A-Za-z0-9_-]{6}[0-9a-f]{48}$/.test(key)) {
+    fail("the analytics key must be 54 characters: a 6-character prefix (letters, digits, - or _) and 48 lowercase hexadecimal digits");
+  }
+  return { origin: analyticsOrigin(endpoint), key };
+}
+
+// The origin the browser page's policy must also allow connections to: none
+// for a path on the page's own origin ("/api/collect"), which 'self' covers.
 function analyticsOrigin(endpoint) {
-  const text = (endpoint ?? "").trim();
-  if (text === "") return "";
+  if (endpoint.startsWith("/") && !endpoint.startsWith("//")) {
+    if (endpoint.includes("\\")) fail(`the analytics endpoint path must not contain a backslash: ${endpoint}`);
+    return "";
+  }
   let url;
   try {
-    url = new URL(text);
+    url = new URL(endpoint);
   } catch {
-    fail(`the analytics endpoint is not an absolute address: ${text}`);
+    fail(`the analytics endpoint is neither an absolute address nor a path starting with /: ${endpoint}`);
   }
-  if (url.protocol !== "http:" && url.protocol !== "https:") fail(`the analytics endpoint must use http or https: ${text}`);
+  if (url.protocol !== "http:" && url.protocol !== "https:") fail(`the analytics endpoint must use http or https: ${endpoint}`);
+  if (url.username !== "" || url.password !== "") fail(`the analytics endpoint must not carry a user name or password: ${endpoint}`);
   return url.origin;
 }
 
@@ -66,8 +87,19 @@ function cppBytes(bytes) {
   return lines.join("\n");
 }
 
-const [distDirectory, outputPath, endpoint] = process.argv.slice(2);
-if (!distDirectory || !outputPath) fail("usage: embed-assets.mjs <built page directory> <output .cpp> [analytics endpoint]");
+const USAGE =
+  "usage: embed-assets.mjs <built page directory> <output .cpp> [--analytics-endpoint=<url or /path>] [--analytics-key=<key>]";
+const positional = [];
+const options = {};
+for (const argument of process.argv.slice(2)) {
+  const option = /^--(analytics-endpoint|analytics-key)=(.*)$/s.exec(argument);
+  if (option) options[option[1]] = option[2];
+  else if (argument.startsWith("--")) fail(`unknown option ${argument}; ${USAGE}`);
+  else positional.push(argument);
+}
+const [distDirectory, outputPath] = positional;
+if (!distDirectory || !outputPath || positional.length !== 2) fail(USAGE);
+const analytics = analyticsSettings(options);
 
 const files = listFiles(distDirectory)
   .map((file) => ({ file, path: "/" + relative(distDirectory, file).split(sep).join("/") }))
@@ -106,7 +138,9 @@ std::span<const EmbeddedFile> files() { return kFiles; }
 
 std::string_view module_script_sha256() { return ${cppString(moduleHash)}; }
 
-std::string_view analytics_origin() { return ${cppString(analyticsOrigin(endpoint))}; }
+std::string_view analytics_origin() { return ${cppString(analytics.origin)}; }
+
+std::string_view analytics_key() { return ${cppString(analytics.key)}; }
 
 }  // namespace vantorr::embedded
 `;
