@@ -229,7 +229,8 @@ struct ConnectionGate::State {
         ::epoll_ctl(epoll, EPOLL_CTL_ADD, connection.fd, &event);
     }
 
-    // Looks at what has arrived; returns false when the connection was closed.
+    // Looks at what has arrived: a complete head goes to a worker, one past
+    // the bounds is answered 431; anything else waits for more.
     void examine_head(Connection& connection) {
         const auto scan = scan_request_head(connection.received, connection.head, settings.head_limits);
         if (scan.state == HeadState::Complete) {

@@ -56,7 +56,13 @@ ssize_t GateStream::read(char* ptr, size_t size) {
 ssize_t GateStream::write(const char* ptr, size_t size) {
     if (!answer_head_complete_ && answer_head_.size() < kAnswerHeadLimit) {
         answer_head_.append(ptr, std::min(size, kAnswerHeadLimit - answer_head_.size()));
-        answer_head_complete_ = answer_head_.find("\r\n\r\n") != std::string::npos;
+        const auto end = answer_head_.find("\r\n\r\n");
+        answer_head_complete_ = end != std::string::npos;
+        // "100 Continue" comes before the real answer's head (and may share a write with nothing else).
+        if (answer_head_complete_ && answer_head_.starts_with("HTTP/1.1 1")) {
+            answer_head_.erase(0, end + 4);
+            answer_head_complete_ = answer_head_.find("\r\n\r\n") != std::string::npos;
+        }
     }
     std::size_t sent = 0;
     while (sent < size) {

@@ -252,14 +252,17 @@ std::size_t count_answers(const std::string& bytes) {
 
 TEST_F(WebServerTest, ARefusedRequestsUnreadBodyIsNeverTakenForARequest) {
     const std::string hidden = "GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\nCookie: " + cookie() + "\r\n\r\n";
-    RawConnection connection(port());
-    connection.send("POST /api/action HTTP/1.1\r\nHost: " + host() +
-                    "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(hidden.size()) +
-                    "\r\n\r\n" + hidden);
-    const auto answers = connection.until_closed(std::chrono::seconds(3));
-    EXPECT_TRUE(answers.starts_with("HTTP/1.1 401 ")) << answers;
-    EXPECT_EQ(count_answers(answers), 1u) << answers;
-    EXPECT_FALSE(answers.ends_with("<open>")) << "the connection stays open after a refusal";
+    for (const std::string expect : {"", "Expect: 100-continue\r\n"}) {
+        RawConnection connection(port());
+        connection.send("POST /api/action HTTP/1.1\r\nHost: " + host() + "\r\n" + expect +
+                        "Content-Type: application/json\r\nContent-Length: " + std::to_string(hidden.size()) +
+                        "\r\n\r\n" + hidden);
+        auto answers = connection.until_closed(std::chrono::seconds(3));
+        if (answers.starts_with("HTTP/1.1 100 ")) answers.erase(0, answers.find("\r\n\r\n") + 4);
+        EXPECT_TRUE(answers.starts_with("HTTP/1.1 401 ")) << expect << answers;
+        EXPECT_EQ(count_answers(answers), 1u) << expect << answers;
+        EXPECT_FALSE(answers.ends_with("<open>")) << expect << "the connection stays open after a refusal";
+    }
 }
 
 TEST_F(WebServerTest, HeadersPastTheBoundsAreAnswered431) {

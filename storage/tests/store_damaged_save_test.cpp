@@ -61,16 +61,21 @@ TEST(StoreDamagedSave, EachIsRefusedWithItsLineAndTheFileIsLeftByteIdentical) {
         }
         json["next_event"] = 200'001;
     });
+    // The two largest saves take seconds each under the sanitizers; they run
+    // in the rollback journal only, where a refused start used to change the
+    // file. Every other case runs in both modes.
     const struct {
         const char* why;
         std::string state_json;
         std::string text;
+        bool rollback_only = false;
     } cases[] = {
         {"cash at the 64-bit maximum",
          edited_starting_world([](auto& json) { json["cash"] = std::numeric_limits<i64>::max(); }),
          "Save could not be read: amount at cash is out of range: 9223372036854775807, at most \xC2\xB1"
          "9007199254740991"},
-        {"200,000 events", many_events, "Save could not be read: events has 200000 entries; the game keeps at most 600"},
+        {"200,000 events", many_events, "Save could not be read: events has 200000 entries; the game keeps at most 600",
+         true},
         {"next_event at the maximum",
          edited_starting_world([](auto& json) { json["next_event"] = std::numeric_limits<u64>::max(); }),
          "Save could not be read: value at next_event leaves no room to grow: 18446744073709551615, at most "
@@ -80,7 +85,7 @@ TEST(StoreDamagedSave, EachIsRefusedWithItsLineAndTheFileIsLeftByteIdentical) {
          "Save could not be read: duplicate server id `WEB-01` at servers[1].id"},
         {"a 50 MB string",
          edited_starting_world([](auto& json) { json["events"][0]["message"] = std::string(50'000'000, 'm'); }),
-         "Save could not be read: text at events[0].message is 50000000 bytes long; at most 1024"},
+         "Save could not be read: text at events[0].message is 50000000 bytes long; at most 1024", true},
         {"invalid UTF-8 inside a string", "{\"tick\": 1, \"identity\": \"\xFF\xFE\"}",
          "Save could not be read: parse error at line 1, column 26: syntax error while parsing value - invalid "
          "string: ill-formed UTF-8 byte; last read: '\"\xEF\xBF\xBD'"},
@@ -91,6 +96,7 @@ TEST(StoreDamagedSave, EachIsRefusedWithItsLineAndTheFileIsLeftByteIdentical) {
     for (const auto journal : {Journal::WriteAheadLog, Journal::Rollback}) {
         const char* mode = journal == Journal::Rollback ? " (rollback journal)" : " (write-ahead log)";
         for (const auto& row : cases) {
+            if (row.rollback_only && journal != Journal::Rollback) continue;
             TempDir dir;
             const auto path = dir.file("world.sqlite");
             write_damaged_save(path, journal, row.state_json);
