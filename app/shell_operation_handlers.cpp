@@ -41,6 +41,14 @@ GdkWindowState native_state(const ShellWindow& shell) {
     return native != nullptr ? gdk_window_get_state(native) : GdkWindowState{};
 }
 
+// A window manager holds a maximised or fullscreen window to the screen and
+// ignores the size and position asked for, so placing the window (a dock
+// button after a double-click on the title bar) first makes it normal again.
+void leave_maximized_and_fullscreen(const ShellWindow& shell) {
+    if ((native_state(shell) & GDK_WINDOW_STATE_FULLSCREEN) != 0) gtk_window_unfullscreen(shell.window);
+    if (gtk_window_is_maximized(shell.window)) gtk_window_unmaximize(shell.window);
+}
+
 json physical_point(int x, int y, int scale) { return {{"x", x * scale}, {"y", y * scale}}; }
 json physical_size(int width, int height, int scale) {
     return {{"width", width * scale}, {"height", height * scale}};
@@ -159,9 +167,16 @@ Result<json> set_size(const json& args, ShellWindow& shell) {
     const auto height = coordinate(args, "height");
     if (!height) return fail(height.error());
     if (width.value() < 1 || height.value() < 1) return fail("Window size must be positive");
+    leave_maximized_and_fullscreen(shell);
     // GTK keeps the window at its minimum size when asked for less.
     gtk_window_resize(shell.window, static_cast<int>(std::lround(width.value())),
                       static_cast<int>(std::lround(height.value())));
+    // GTK sends a new size at its next layout pass but a new position at
+    // once, so a position asked for right after this size would reach the
+    // window manager first: the window would stand for a moment at its new
+    // place with its old size, and a window manager that keeps windows on
+    // screen would push it elsewhere. Laying out now sends the size first.
+    gtk_container_check_resize(GTK_CONTAINER(shell.window));
     return json(nullptr);
 }
 
@@ -170,6 +185,7 @@ Result<json> set_position(const json& args, ShellWindow& shell) {
     if (!x) return fail(x.error());
     const auto y = coordinate(args, "y");
     if (!y) return fail(y.error());
+    leave_maximized_and_fullscreen(shell);
     gtk_window_move(shell.window, static_cast<int>(std::lround(x.value())),
                     static_cast<int>(std::lround(y.value())));
     return json(nullptr);
