@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app_icon.hpp"
 #include "app_identity.hpp"
 #include "command_bridge.hpp"
 #include "console_command.hpp"
@@ -72,6 +73,11 @@ private:
             gtk_window_present(window_);
             return;
         }
+        // Before any window exists: GTK gives the default icon only to windows
+        // made after it is set. The milliseconds it takes pass while the web
+        // process is still starting. A failure (a damaged build) costs only
+        // the icon.
+        (void)use_application_icon();
         if (!data_directory_) {
             report_start_up_failure(data_directory_.error());
             return;

@@ -29,7 +29,6 @@ void install_edge_style() {
 void configure_main_window(GtkWindow* window) {
     gtk_window_set_title(window, std::string(kMainWindowTitle).c_str());
     gtk_window_set_role(window, std::string(kMainWindowLabel).c_str());
-    gtk_window_set_icon_name(window, std::string(kIdentifier).c_str());
     gtk_window_set_decorated(window, FALSE);
     gtk_window_set_keep_above(window, TRUE);
     gtk_window_set_resizable(window, TRUE);

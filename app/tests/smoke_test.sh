@@ -12,6 +12,7 @@ set -uo pipefail
 
 program=$1
 artifacts=$2
+icon=$(dirname "$0")/../config/icons/icon.png
 [ -n "${DISPLAY:-}" ] || { echo "smoke_test.sh: needs an X display (run it with xvfb-run -a)"; exit 2; }
 
 mkdir -p "$artifacts"
@@ -67,6 +68,32 @@ geometry() {  # "<width>x<height>+<x>+<y>" of the window
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                           /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print w "x" h "+" x "+" y}'
 }
+# The icon the window hands to the desktop: _NET_WM_ICON holds, for each
+# size, the width, the height and then that many ARGB pixels. Prints the
+# widths; writes the one of <size> px as a PPM picture laid over black.
+window_icon() {  # window_icon <window> <size> <ppm file>
+  xprop -id "$1" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -s ', ' '\n\n' |
+    awk -v want="$2" -v out="$3" '
+      NF == 0 { next }
+      part == 0 { width = $1; part = 1; next }
+      part == 1 { left = width * $1; widths = widths (widths == "" ? "" : " ") width
+                  if (width == want) print "P3\n" width " " $1 "\n255" > out
+                  part = left > 0 ? 2 : 0; next }
+      { if (width == want) {
+          alpha = int($1 / 16777216) % 256
+          print int(int($1 / 65536) % 256 * alpha / 255), int(int($1 / 256) % 256 * alpha / 255), int($1 % 256 * alpha / 255) > out
+        }
+        if (--left == 0) part = 0 }
+      END { print widths }'
+}
+# How far two pictures are apart: 0 the same, 1 opposite (ImageMagick's RMSE).
+picture_distance() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
+looks_like_the_icon() {
+  convert "$icon" -resize 48x48 -background black -alpha remove "$work/icon-48.png"
+  local distance
+  distance=$(picture_distance "$work/window-icon-48.ppm" "$work/icon-48.png")
+  awk -v d="$distance" 'BEGIN { exit !(d != "" && d < 0.05) }' || { echo "    distance [$distance]"; return 1; }
+}
 saved_tick() { sqlite3 "file:$save?mode=ro" "select tick from world_snapshot" 2>/dev/null; }
 tick_is_above() { local tick; tick=$(saved_tick); [ -n "$tick" ] && [ "$tick" -gt "$1" ]; }
 state_value() { sqlite3 :memory: "select json_extract(readfile('$state_file'), '\$.main.$1')"; }
@@ -87,6 +114,11 @@ check "titled Vantorr" equals "$(xprop -id "$window" _NET_WM_NAME | cut -d'"' -f
 check "without decorations" equals "$(xprop -id "$window" _MOTIF_WM_HINTS | cut -d= -f2 | cut -d, -f1-3)" " 0x2, 0x0, 0x0"
 check "asking to stay above other windows" bash -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
 check "inner size 1100 x 330" equals "$(geometry "$window" | cut -d+ -f1)" "1100x330"
+# Run from the build tree, where no icon theme knows the game.
+icon_sizes_are() { [ "$(window_icon "$window" 48 "$work/window-icon-48.ppm")" = "$1" ]; }
+check "showing the game's icon from 16 to 256 px" wait_until 10 icon_sizes_are "16 24 32 48 64 128 256"
+check "which looks like icon.png" looks_like_the_icon
+convert "$work/window-icon-48.ppm" -scale 400% "$artifacts/desktop-window-icon.png" 2>/dev/null
 check "the save appears" wait_until 30 test -f "$save"
 check "holding the starting world" wait_until 5 tick_is_above -1
 check "the clock advances and autosaves" wait_until 12 tick_is_above 0
