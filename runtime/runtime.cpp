@@ -15,6 +15,7 @@
 #include "store.hpp"
 #include "tick.hpp"
 #include "view.hpp"
+#include "view_writer.hpp"
 
 namespace vantorr {
 
@@ -27,6 +28,9 @@ struct Runtime::State {
     Store store;
     std::optional<std::string> save_error;  // the last failed autosave
     bool poisoned = false;
+    // Follows `world` through every state it is published in, so that each
+    // view reuses the text of what has not changed since the last one.
+    ViewWriter view_writer;
 };
 
 namespace {
@@ -37,17 +41,15 @@ std::string internal_failure(const std::exception& error) {
 
 // Every command acts as the local operator on the world's own network; the
 // page can choose neither.
-Result<std::string> view_json(const World& world) {
-    auto view = defender_view(world, local_operator(), world.identity.network_id);
-    if (!view) return fail(view.error());
-    return view_to_json(view.value());
+Result<std::string> view_json(Runtime::State& state) {
+    return state.view_writer.defender_view_json(state.world, local_operator(), state.world.identity.network_id);
 }
 
 Result<std::string> run(const GetWorld&, Runtime::State& state) {
     // No view while an autosave failure stands: the operator must not play on
     // believing the game is being kept.
     if (state.save_error) return fail("Autosave failed: " + *state.save_error);
-    return view_json(state.world);
+    return view_json(state);
 }
 
 Result<std::string> run(const Act& command, Runtime::State& state) {
@@ -59,7 +61,7 @@ Result<std::string> run(const Act& command, Runtime::State& state) {
     if (auto saved = state.store.save(changed); !saved) return fail(saved.error());
     state.world = std::move(changed);
     state.save_error.reset();
-    return view_json(state.world);
+    return view_json(state);
 }
 
 Result<std::string> run(const SearchLogs& command, Runtime::State& state) {
@@ -96,7 +98,7 @@ Result<Runtime::State> open_save(const std::filesystem::path& data_directory) {
     // Saved at once, so that the file holds the current format from the first
     // second and a start that cannot write fails now rather than at tick 5.
     if (auto saved = store.value().save(world.value()); !saved) return fail(saved.error());
-    return Runtime::State{std::move(world).value(), std::move(store).value(), std::nullopt, false};
+    return Runtime::State{std::move(world).value(), std::move(store).value(), std::nullopt, false, ViewWriter{}};
 }
 
 }  // namespace

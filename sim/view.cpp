@@ -4,28 +4,26 @@
 #include "catalog.hpp"
 #include "json_write.hpp"
 #include "query.hpp"
+#include "view_layout.hpp"
 
 namespace vantorr {
 
 Result<WorldView> defender_view(const World& world, const Principal& principal, const std::string& network_id) {
     if (auto gate = check_identity(world, principal, network_id, true); !gate) return fail(gate.error());
-    const bool hosted = world.identity.mode == WorldMode::Hosted;
     WorldView view;
     view.tick = world.tick;
     view.cash = world.cash;
     view.net_per_min = net_per_min(world);
-    view.paused = hosted ? false : world.paused;
+    view.paused = view_layout::shown_paused(world);
     view.servers = world.servers;
     view.network = world.network;
     view.user = world.user;
     view.events.reserve(world.events.size());
     for (const auto& event : world.events) {
-        // A hosted world keeps the outcome of campaigns from its defender.
-        if (hosted && event.event == EventKind::CAMPAIGN_ENDED) continue;
-        view.events.push_back(event);
+        if (view_layout::shows_event(world, event)) view.events.push_back(event);
     }
     view.alerts = world.alerts;
-    if (!hosted) view.reports = world.reports;
+    if (view_layout::shows_reports(world)) view.reports = world.reports;
     view.catalog = &catalog();
     view.detection = world.detection;
     return view;
@@ -43,36 +41,12 @@ std::string view_to_json(const WorldView& view) {
     std::size_t timeline_events = view.events.size();
     for (const auto& report : view.reports) timeline_events += report.timeline.size();
     out.reserve(4096 + timeline_events * 256);
-    const auto key = [&out](std::string_view name, bool first = false) {
-        out.append(first ? "{\"" : ",\"");
-        out.append(name);
-        out.append("\":");
-    };
-    key("tick", true);
-    write_json(out, view.tick);
-    key("cash");
-    write_json(out, view.cash);
-    key("net_per_min");
-    write_json(out, view.net_per_min);
-    key("paused");
-    write_json(out, view.paused);
-    key("servers");
-    write_json(out, view.servers);
-    key("network");
-    write_json(out, view.network);
-    key("user");
-    write_json(out, view.user);
-    key("events");
-    write_json(out, view.events);
-    key("alerts");
-    write_json(out, view.alerts);
-    key("reports");
-    write_json(out, view.reports);
-    key("catalog");
-    write_json(out, view.catalog ? *view.catalog : catalog());
-    key("detection");
-    write_json(out, view.detection);
-    out.push_back('}');
+    const view_layout::Fields fields{view.tick,    view.cash, view.net_per_min, view.paused,   view.servers,
+                                     view.network, view.user, view.alerts,      view.detection};
+    view_layout::write_view(
+        out, fields, [&](std::string& text) { write_json(text, view.events); },
+        [&](std::string& text) { write_json(text, view.reports); },
+        [&](std::string& text) { write_json(text, view.catalog ? *view.catalog : catalog()); });
     return out;
 }
 

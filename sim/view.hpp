@@ -33,7 +33,9 @@ Result<std::vector<SecurityEvent>> defender_logs(const World& world, const Princ
                                                  const std::string& network_id, const std::string& query);
 
 // The view's JSON: keys tick, cash, net_per_min, paused, servers, network,
-// user, events, alerts, reports, catalog, detection.
+// user, events, alerts, reports, catalog, detection. A program that asks for
+// the view of one world again and again uses ViewWriter (view_writer.hpp),
+// which writes these same bytes without copying the world into a view.
 std::string view_to_json(const WorldView& view);
 
 }  // namespace vantorr
