@@ -10,8 +10,12 @@ interface EventTableProps {
   events: readonly SecurityEvent[];
 }
 
-/** The security event log as a table, newest on top: the live log, a search's results or a report's timeline. */
-export function EventTable({ events }: EventTableProps) {
+/**
+ * The security event log as a table, newest on top: the live log, a search's
+ * results or a report's timeline. Skipped entirely when its list holds the
+ * same events as last time.
+ */
+export const EventTable = memo(function EventTable({ events }: EventTableProps) {
   const rows: SecurityEvent[] = [];
   for (let index = events.length - 1; index >= 0; index -= 1) rows.push(events[index]!);
   return (
@@ -46,6 +50,17 @@ export function EventTable({ events }: EventTableProps) {
       )}
     </div>
   );
+}, sameEvents);
+
+// Events never change once written, and a log only loses events at its old
+// end and gains them at its new end: two lists with the same length and the
+// same first and last ids hold the same events. A refresh that brought no
+// event therefore costs the table nothing, even with a freshly decoded list.
+function sameEvents(previous: EventTableProps, next: EventTableProps): boolean {
+  const a = previous.events;
+  const b = next.events;
+  if (a === b) return true;
+  return a.length === b.length && a[0]?.id === b[0]?.id && a.at(-1)?.id === b.at(-1)?.id;
 }
 
 // An event never changes once written, so a row with the same id is the same
