@@ -4,9 +4,14 @@
 // VANTORR_BENCH_REPORT=<file> makes it append to <file>:
 //   first_get_world_unix_ns=<wall-clock time the first "get_world" was answered>
 //   get_world_bytes=<size of that answer>
+//   first_drawn_unix_ns=<wall-clock time the page reported its first drawn
+//                        console with the world on it, see kFirstDrawnScript>
+//   first_drawn_clock=<the world's clock that console showed>
+//   timer_resolution_ms=<the smallest step of performance.now() in the page>
 //   whole_round_trip_ms=<10 "get_world" round trips of the whole world, timed in the page>
 //   round_trip_ms=<30 "get_world" round trips as the page makes them, one a second>
-// Without the variable it behaves exactly like `vantorr`.
+// Without the variable it behaves exactly like `vantorr`. The scripts below
+// are this shell's own: the shipped program and page have none of them.
 
 #include <chrono>
 #include <cstdio>
@@ -22,15 +27,43 @@ using vantorr::Result;
 using vantorr::app::Invocation;
 using vantorr::app::ShellHooks;
 
+// The first drawn console with the world on it: the footer's clock
+// (".sim-clock") exists only once the page holds a world, and the second
+// animation frame after it appears comes after the frame that painted it.
+// Watched from document start, so nothing the page does is missed.
+constexpr const char* kFirstDrawnScript = R"js(
+(() => {
+  const reportDrawn = (clock) => requestAnimationFrame(() => requestAnimationFrame(() => {
+    window.vantorr.invoke('bench.first_drawn', { clock }).catch(() => {});
+  }));
+  const watcher = new MutationObserver(() => {
+    const clock = document.querySelector('.sim-clock');
+    if (!clock || clock.textContent === '') return;
+    watcher.disconnect();
+    reportDrawn(clock.textContent);
+  });
+  watcher.observe(document, { childList: true, subtree: true, characterData: true });
+})();
+)js";
+
 // Waits until the page has settled after load, then times "get_world" as
 // the page's refresh loop makes it: one call a second, each reply carrying
 // the pieces that changed since the call before (app/reply_delta.hpp); a
 // call may wait for the page's own refresh, which goes first. Also times
 // the whole world as plain JSON in one reply: posted without a base, so
-// nothing is cut into pieces, put together or frozen.
+// nothing is cut into pieces, put together or frozen. Every time is a
+// difference of performance.now(), whose steps WebKit coarsens (the
+// resolution is measured and reported beside the times).
 constexpr const char* kRoundTripScript = R"js(
 window.addEventListener('load', () => setTimeout(async () => {
   const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  let resolution = Infinity;
+  for (let i = 0; i < 20; i++) {
+    const from = performance.now();
+    let to = performance.now();
+    while (to === from) to = performance.now();
+    resolution = Math.min(resolution, to - from);
+  }
   const channel = window.webkit.messageHandlers.vantorr;
   const whole = [];
   for (let i = 0; i < 10; i++) {
@@ -46,9 +79,14 @@ window.addEventListener('load', () => setTimeout(async () => {
     await window.vantorr.invoke('get_world');
     samples.push(performance.now() - started);
   }
-  await window.vantorr.invoke('bench.report', { samples, whole });
+  await window.vantorr.invoke('bench.report', { samples, whole, resolution });
 }, 2000));
 )js";
+
+long long unix_now_ns() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
 
 void append_line(const std::string& file, const std::string& line) {
     std::ofstream out(file, std::ios::app);
@@ -57,16 +95,19 @@ void append_line(const std::string& file, const std::string& line) {
 
 ShellHooks bench_hooks(const std::string& report) {
     ShellHooks hooks;
-    hooks.extra_script = kRoundTripScript;
+    hooks.extra_script = std::string(kFirstDrawnScript) + kRoundTripScript;
     hooks.answered = [report, reported = false](const Invocation& call, const Result<std::string>& answer) mutable {
         if (reported || call.command != "get_world" || !answer.ok()) return;
         reported = true;
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        append_line(report, "first_get_world_unix_ns=" +
-                                std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        append_line(report, "first_get_world_unix_ns=" + std::to_string(unix_now_ns()));
         append_line(report, "get_world_bytes=" + std::to_string(answer.value().size()));
     };
     hooks.intercept = [report](const Invocation& call) -> std::optional<Result<std::string>> {
+        if (call.command == "bench.first_drawn") {
+            append_line(report, "first_drawn_unix_ns=" + std::to_string(unix_now_ns()));
+            append_line(report, "first_drawn_clock=" + call.args.value("clock", std::string()));
+            return Result<std::string>(std::string("null"));
+        }
         if (call.command != "bench.report") return std::nullopt;
         const auto listed = [&](const char* key) {
             std::string list;
@@ -76,6 +117,7 @@ ShellHooks bench_hooks(const std::string& report) {
             }
             return list;
         };
+        append_line(report, "timer_resolution_ms=" + std::to_string(call.args.value("resolution", 0.0)));
         append_line(report, "whole_round_trip_ms=" + listed("whole"));
         append_line(report, "round_trip_ms=" + listed("samples"));
         return Result<std::string>(std::string("null"));

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Figures of the desktop program on a virtual X server:
-#   start-up     exec to the first "get_world" answered to the page,
-#                median of five fresh starts (each run is listed)      budget 1 s
+# Figures of the desktop program on a virtual X server, each printed with the
+# machine's load average when it was taken:
+#   start-up     exec to the first drawn console with the world on it
+#                (the page's footer clock, two frames after it appeared;
+#                see app/bench_main.cpp), median of five fresh starts of
+#                the full-size save (each run is listed), and beside it
+#                exec to the first "get_world" answered                budget 1 s
 #   round trip   "get_world" for the full-size world, timed in the
-#                page, median of 30 calls one second apart, as the page
-#                makes them (only the changed pieces travel; a call may
-#                wait for the page's own refresh)                      budget 15 ms
-#                and of 10 calls for the whole world as plain JSON
+#                page with performance.now(), 30 calls one second apart,
+#                as the page makes them (only the changed pieces travel;
+#                a call may wait for the page's own refresh)           budget 15 ms
+#                and 10 calls for the whole world as plain JSON. WebKit
+#                coarsens performance.now() (its step is measured and
+#                printed): each call reads a whole number of steps, so
+#                the median is a multiple of the step; the mean is not,
+#                and with the clock's phase random from call to call it
+#                is off by far less than a step.
 #   idle CPU     the whole process tree (program and its WebKit
 #                processes) with the page polling as usual, median of
 #                three 30 s windows after 10 s of settling             budget 3 % of one core
@@ -117,11 +126,12 @@ line() {  # line <figure> <value> <unit> <budget or ->
   printf '%-44s %10s %-4s %s\n' "$1" "$2" "$3" "$([ "$4" = "-" ] && echo "" || echo "(budget $4, $mark)")"
 }
 
-figures() {  # figures <report key>: sets median, p95 and slowest of its samples
+figures() {  # figures <report key>: sets median, mean, p95 and slowest of its samples
   local samples count
   samples=$(report_value "$1" | tr ',' '\n' | sort -n)
   count=$(echo "$samples" | wc -l)
   median=$(echo "$samples" | sed -n "$(( (count + 1) / 2 ))p")
+  mean=$(echo "$samples" | awk '{ sum += $1 } END { print sum / NR }')
   p95=$(echo "$samples" | sed -n "$(( (count * 95 + 99) / 100 ))p")
   slowest=$(echo "$samples" | tail -n 1)
 }
@@ -148,20 +158,27 @@ idle_cpu() {  # prints the median, then the three windows
   echo "$(printf '%s\n' "${windows[@]}" | sort -n | sed -n 2p) ${windows[*]}"
 }
 
-echo "Vantorr desktop bench ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +%Y-%m-%dT%H:%M:%SZ))"
+load() { echo "load average $(cut -d' ' -f1-3 /proc/loadavg)"; }
+echo "Vantorr desktop bench ($(nproc) cores, $(load), $(date -u +%Y-%m-%dT%H:%M:%SZ))"
 
-# --- start-up: five fresh starts, the median counts -------------------------------
-startups=()
+# --- start-up: five fresh starts of the full-size save, the median counts ---------
+drawn=()
+answered=()
 for run in 1 2 3 4 5; do
   use_profile "start-$run"
+  "$writer" "$XDG_DATA_HOME/dev.vantorr.desktop"
   launch
-  wait_for first_get_world_unix_ns 20
-  startups+=("$(( ($(report_value first_get_world_unix_ns) - started_ns) / 1000000 ))")
+  wait_for first_drawn_unix_ns 60
+  drawn+=("$(( ($(report_value first_drawn_unix_ns) - started_ns) / 1000000 ))")
+  answered+=("$(( ($(report_value first_get_world_unix_ns) - started_ns) / 1000000 ))")
   finish
 done
-median_startup=$(printf '%s\n' "${startups[@]}" | sort -n | sed -n 3p)
-line "start-up to first get_world, median" "$median_startup" ms 1000
-line "  (runs: ${startups[*]} ms)" "" "" -
+median_of_five() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
+echo "start-up ($(load)):"
+line "start-up to first drawn console, median" "$(median_of_five "${drawn[@]}")" ms 1000
+line "  (runs: ${drawn[*]} ms)" "" "" -
+line "start-up to first get_world answered, median" "$(median_of_five "${answered[@]}")" ms -
+line "  (runs: ${answered[*]} ms)" "" "" -
 
 # --- the starting world: idle CPU and memory -------------------------------------
 use_profile starting
@@ -169,6 +186,7 @@ launch
 wait_for round_trip_ms 60
 tree=$(process_tree)
 read -r idle windows <<<"$(idle_cpu)"
+echo "starting world ($(load)):"
 line "idle CPU, starting world, median of 3 x 30 s" "$idle" % 3
 line "  (windows: $windows %)" "" "" -
 # shellcheck disable=SC2086
@@ -182,16 +200,22 @@ use_profile full
 "$writer" "$XDG_DATA_HOME/dev.vantorr.desktop"
 launch
 wait_for round_trip_ms 60
+echo "full-size world, round trips ($(load)):"
 line "get_world reply size, full-size world" "$(( $(report_value get_world_bytes) / 1024 ))" KiB -
+line "performance.now() step in the page" "$(printf '%.3f' "$(report_value timer_resolution_ms)")" ms -
 figures round_trip_ms
 line "get_world round trip in the page, median" "$(printf '%.2f' "$median")" ms 15
+line "get_world round trip in the page, mean" "$(printf '%.2f' "$mean")" ms -
 line "get_world round trip in the page, 95th pct." "$(printf '%.2f' "$p95")" ms -
 line "get_world round trip in the page, slowest" "$(printf '%.2f' "$slowest")" ms -
+line "  (calls: $(report_value round_trip_ms | tr ',' '\n' | awk '{ printf "%s%g", (NR > 1 ? " " : ""), $1 }') ms)" "" "" -
 figures whole_round_trip_ms
 line "  whole world as plain JSON, median" "$(printf '%.2f' "$median")" ms -
+line "  whole world as plain JSON, mean" "$(printf '%.2f' "$mean")" ms -
 line "  whole world as plain JSON, slowest" "$(printf '%.2f' "$slowest")" ms -
 tree=$(process_tree)
 read -r idle windows <<<"$(idle_cpu)"
+echo "full-size world, idle ($(load)):"
 line "idle CPU, full-size world, median of 3 x 30 s" "$idle" % 3
 line "  (windows: $windows %)" "" "" -
 # shellcheck disable=SC2086

@@ -1,10 +1,22 @@
 // The runtime's operations as the console and the clock meet them, on a
-// full-size world saved in a real SQLite file:
-//   get_world  — lock, defender view, JSON text (budget 3 ms; polled every second)
-//   act        — copy, apply, save, view (budget 40 ms)
-//   clock cycle — the lock hold of one tick, without and with its autosave,
-//                 reported as median and maximum because one slow cycle
-//                 stalls the console for its whole length.
+// full-size world saved in a real SQLite file (a fresh directory under the
+// temporary directory):
+//   BM_GetWorldUnchangedWorld   "get_world" called again on the same world: lock,
+//                               view JSON with every kept text reused
+//   BM_GetWorldEachSecond       "get_world" after one clock cycle (untimed), as the
+//                               page's once-a-second poll meets it: the new
+//                               events and the counters are written afresh
+//                               (budget 3 ms for either)
+//   BM_Act                      "act" (pause): copy, apply, save, view (budget 40 ms)
+//   BM_LockHoldTickWithoutAutosave / BM_LockHoldTickWithAutosave
+//                               one clock cycle from call to return, which is how
+//                               long it holds the runtime lock (uncontended here):
+//                               median, 99th percentile and slowest, because one
+//                               slow cycle stalls the console for its whole
+//                               length. The autosave cycle also reports what
+//                               SQLite writes per autosave (WAL frames, checkpoint
+//                               pages, syncs; counted in its VFS) and that rate
+//                               over a day of play (17,280 autosaves).
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +31,7 @@
 
 #include "full_size_world.hpp"
 #include "runtime.hpp"
+#include "sqlite_write_counter.hpp"
 #include "store.hpp"
 #include "temp_directory.hpp"
 
@@ -44,7 +57,7 @@ struct BenchRuntime {
     }
 };
 
-void BM_GetWorld(benchmark::State& state) {
+void BM_GetWorldUnchangedWorld(benchmark::State& state) {
     BenchRuntime bench;
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -58,7 +71,28 @@ void BM_GetWorld(benchmark::State& state) {
     }
     state.counters["reply_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_GetWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetWorldUnchangedWorld)->Unit(benchmark::kMillisecond);
+
+void BM_GetWorldEachSecond(benchmark::State& state) {
+    BenchRuntime bench;
+    Runtime& runtime = *bench.runtime;
+    for (auto _ : state) {
+        if (!runtime.clock_cycle()) {
+            state.SkipWithError("runtime poisoned");
+            break;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        auto reply = runtime.command("get_world", nlohmann::json::object());
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (!reply) {
+            state.SkipWithError(reply.error().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(reply);
+        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+    }
+}
+BENCHMARK(BM_GetWorldEachSecond)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 void BM_Act(benchmark::State& state) {
     BenchRuntime bench;
@@ -83,10 +117,11 @@ double milliseconds(std::chrono::steady_clock::duration duration) {
 // Times one clock cycle per iteration, of the kind asked for: a plain tick,
 // or a tick that lands on a multiple of 5 and saves. Cycles of the other
 // kind run between them untimed, as they would anyway.
-void clock_cycle_benchmark(benchmark::State& state, bool with_autosave) {
+void lock_hold_benchmark(benchmark::State& state, bool with_autosave) {
     BenchRuntime bench;
     Runtime& runtime = *bench.runtime;
     std::vector<double> samples;
+    const auto writes_before = vantorr::bench::sqlite_writes();
     for (auto _ : state) {
         bool running = true;
         while (running && ((runtime.current_tick() + 1) % 5 == 0) != with_autosave) running = runtime.clock_cycle();
@@ -105,17 +140,37 @@ void clock_cycle_benchmark(benchmark::State& state, bool with_autosave) {
         samples.push_back(milliseconds(held));
     }
     if (samples.empty()) return;
+    const auto writes = vantorr::bench::sqlite_writes() - writes_before;
     std::sort(samples.begin(), samples.end());
+    const double count = static_cast<double>(samples.size());
     state.counters["median_ms"] = samples[samples.size() / 2];
+    state.counters["p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
     state.counters["max_ms"] = samples.back();
+    if (!with_autosave) return;
+    // Every write of the run came from the timed autosaves: the plain cycles
+    // between them write nothing.
+    const auto bytes = writes.wal_bytes + writes.database_bytes + writes.other_bytes;
+    const double bytes_per_save = static_cast<double>(bytes) / count;
+    state.counters["wal_KB"] = static_cast<double>(writes.wal_bytes) / count / 1e3;
+    state.counters["checkpoint_KB"] = static_cast<double>(writes.database_bytes) / count / 1e3;
+    state.counters["syncs"] = static_cast<double>(writes.syncs) / count;
+    state.counters["GB_per_day"] = bytes_per_save * (86'400.0 / 5) / 1e9;
 }
 
-void BM_ClockCycleTickOnly(benchmark::State& state) { clock_cycle_benchmark(state, false); }
-void BM_ClockCycleWithAutosave(benchmark::State& state) { clock_cycle_benchmark(state, true); }
-BENCHMARK(BM_ClockCycleTickOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
-BENCHMARK(BM_ClockCycleWithAutosave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+void BM_LockHoldTickWithoutAutosave(benchmark::State& state) { lock_hold_benchmark(state, false); }
+void BM_LockHoldTickWithAutosave(benchmark::State& state) { lock_hold_benchmark(state, true); }
+BENCHMARK(BM_LockHoldTickWithoutAutosave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_LockHoldTickWithAutosave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace
 }  // namespace vantorr
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Before the runtimes open their saves, so that every write is counted.
+    vantorr::bench::count_sqlite_writes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,10 +1,15 @@
 // Speed of the simulation core on a full-size world: JSON in both directions
 // (beside a generic nlohmann document for comparison), the clock step over a
-// simulated day, detection with the timeline update, the defender view, and
-// an operator action including the copy the command layer makes.
+// simulated day (the busy economy alone, and the heaviest day a world can
+// have), detection with the timeline update, the defender view's JSON (built
+// afresh, and by the runtime's ViewWriter), and an operator action including
+// the copy the command layer makes.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "authority.hpp"
@@ -14,6 +19,7 @@
 #include "json_write.hpp"
 #include "tick.hpp"
 #include "view.hpp"
+#include "view_writer.hpp"
 #include "world.hpp"
 
 namespace vantorr {
@@ -99,40 +105,50 @@ World busy_world() {
     return world;
 }
 
+// Events written and campaigns started over a day, so that the days can be
+// compared by how much happened in them, not only by how long they took.
+void count_day(benchmark::State& state, const World& before, const World& after) {
+    state.counters["events"] = static_cast<double>(after.next_event - before.next_event);
+    state.counters["campaigns"] = static_cast<double>(after.next_campaign - before.next_campaign);
+}
+
 void BM_SimulatedDayBusyEconomy(benchmark::State& state) {
+    World world;
     for (auto _ : state) {
-        World world = busy_world();
+        world = busy_world();
         for (int i = 0; i < 86'400; ++i) tick(world);
         benchmark::DoNotOptimize(world.cash);
     }
+    count_day(state, busy_world(), world);
     state.counters["ticks_per_s"] = benchmark::Counter(86'400.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SimulatedDayBusyEconomy)->Unit(benchmark::kMillisecond);
 
-// Eight servers left alone with campaigns: a campaign that completes stays
-// until contained, so the operator isolates and restores now and then.
-void BM_SimulatedDayWithCampaigns(benchmark::State& state) {
+// The heaviest day: eight servers online all day and a campaign always
+// running against them. A campaign that completes is cleaned out the way a
+// restore would (its footholds removed) but without the restore's maintenance
+// or an isolation, so no server goes offline and the attacker keeps finding
+// all of them; the next campaign starts on the next tick instead of after the
+// cool-down.
+void BM_SimulatedDayCampaignsOnAFullRack(benchmark::State& state) {
+    World world;
     for (auto _ : state) {
-        World world = busy_world();
-        world.next_attack_tick = 45;
+        world = busy_world();
+        world.next_attack_tick = 1;
         for (int i = 0; i < 86'400; ++i) {
             tick(world);
             if (world.campaign && world.campaign->stage == AttackStage::Complete) {
-                // Contain it so the next one can start: take every foothold host offline.
-                World copy = world;
-                for (const auto& access : world.campaign->current_access) {
-                    Decision isolate{world.identity.network_id,
-                                     Decision::Defend{Action{Action::Type::Isolate, access.host}}};
-                    (void)apply(copy, local_operator(), isolate);
-                }
-                world = std::move(copy);
+                world.campaign->current_access.clear();
+                world.footholds.clear();
             }
+            if (!world.campaign) world.next_attack_tick = std::min(world.next_attack_tick, world.tick + 1);
         }
         benchmark::DoNotOptimize(world.cash);
     }
+    count_day(state, busy_world(), world);
     state.counters["ticks_per_s"] = benchmark::Counter(86'400.0, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_SimulatedDayWithCampaigns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimulatedDayCampaignsOnAFullRack)->Unit(benchmark::kMillisecond);
 
 // Detection and the timeline update over a full 600-event log where eight
 // events of the step are failed logins (the costliest rule). Each iteration
@@ -166,7 +182,9 @@ void BM_CopyAndDetectOnFullLog(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyAndDetectOnFullLog)->Unit(benchmark::kMicrosecond);
 
-void BM_DefenderViewWithJson(benchmark::State& state) {
+// What every "get_world" cost before the runtime kept texts: the view copied
+// out of the world, then written whole.
+void BM_FreshViewAndJson(benchmark::State& state) {
     const World world = fixtures::full_size_world();
     for (auto _ : state) {
         auto view = defender_view(world, local_operator(), world.identity.network_id);
@@ -174,7 +192,52 @@ void BM_DefenderViewWithJson(benchmark::State& state) {
         benchmark::DoNotOptimize(text.data());
     }
 }
-BENCHMARK(BM_DefenderViewWithJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshViewAndJson)->Unit(benchmark::kMillisecond);
+
+// The runtime's way: ViewWriter on the same world again, every kept text reused.
+void BM_ViewWriterUnchangedWorld(benchmark::State& state) {
+    const World world = fixtures::full_size_world();
+    ViewWriter writer;
+    (void)writer.defender_view_json(world, local_operator(), world.identity.network_id);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto text = writer.defender_view_json(world, local_operator(), world.identity.network_id);
+        bytes = text.value().size();
+        benchmark::DoNotOptimize(text.value().data());
+    }
+    state.counters["json_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ViewWriterUnchangedWorld)->Unit(benchmark::kMillisecond);
+
+// This thread's CPU time, in milliseconds: on a busy machine the wall-clock
+// time of a call includes the time other processes held the core.
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// ViewWriter as the console's poll meets it: the world one tick later on each
+// call (the tick is not timed), its new events and counters written afresh.
+// The time is wall-clock; cpu_ms is the calls' own CPU time, per call.
+void BM_ViewWriterEachSecond(benchmark::State& state) {
+    World world = fixtures::full_size_world();
+    ViewWriter writer;
+    (void)writer.defender_view_json(world, local_operator(), world.identity.network_id);
+    double cpu_ms = 0;
+    for (auto _ : state) {
+        tick(world);
+        const double cpu_start = thread_cpu_ms();
+        const auto start = std::chrono::steady_clock::now();
+        auto text = writer.defender_view_json(world, local_operator(), world.identity.network_id);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        cpu_ms += thread_cpu_ms() - cpu_start;
+        benchmark::DoNotOptimize(text.value().data());
+        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+    }
+    state.counters["cpu_ms"] = cpu_ms / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ViewWriterEachSecond)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2'000);
 
 // The command layer copies the world, applies the action, then publishes.
 void BM_ApplyWithCopy(benchmark::State& state) {

@@ -4,8 +4,11 @@
 #                   1,000 requests: median and p99          budget 15 ms / 100 ms
 #                   (the p99 meets the clock's autosave, which holds the
 #                   runtime lock while it writes the full-size save)
-#   idle CPU        the server process over 30 s with the console open in
-#                   headless Chromium, polling as usual     budget 3 % of one core
+#   idle CPU        over 30 s with the console open in headless Chromium,
+#                   polling as usual, of the server process (budget 3 % of
+#                   one core) and, beside it, of Chromium's whole process
+#                   tree (no budget: the browser is the player's own)
+# Each figure is printed with the machine's load average when it was taken.
 # Uses build/server/vantorr-web, build/bench/vantorr_write_full_size_save and
 # build/server/vantorr_web_bench_latency, and e2e/ (npm ci there) with
 # /usr/bin/chromium.
@@ -38,10 +41,12 @@ for _ in $(seq 100); do
 done
 [ -n "$address" ] || { echo "web_bench.sh: vantorr-web printed no address" >&2; exit 1; }
 
+load() { echo "(load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores)"; }
+echo "Vantorr browser-mode bench ($(date -u +%Y-%m-%dT%H:%M:%SZ))"
 figures=$("$latency" "$address" 1000)
-echo "state latency: $figures"
+echo "state latency: $figures $(load)"
 idle=$(CLOCK_TICKS_PER_SECOND=$(getconf CLK_TCK) node bench/web_idle_cpu.mjs "$address" "$pid" 30)
-echo "idle CPU:      $idle"
+echo "idle CPU:      $idle $(load)"
 
 kill -TERM "$pid"
 wait "$pid" || true
@@ -60,5 +65,5 @@ check() {  # check <name> <value> <budget>; a figure that is missing fails
 }
 check "median_ms" "$(field median_ms "$figures")" 15
 check "p99_ms" "$(field p99_ms "$figures")" 100
-check "cpu_percent" "$(field cpu_percent "$idle")" 3
+check "server_cpu_percent" "$(field server_cpu_percent "$idle")" 3
 exit $over

@@ -1,8 +1,13 @@
-// The CPU time vantorr-web spends while the console is open in headless
-// Chromium and nobody touches it: the page polls /api/state once a second and
-// the clock ticks. Prints: idle_seconds=… cpu_percent=… (of one core).
+// The CPU time spent while the console is open in headless Chromium and
+// nobody touches it (the page polls /api/state once a second and the clock
+// ticks), for vantorr-web and for the browser: Chromium's whole process tree
+// (browser, renderer, GPU and utility processes), which is every descendant
+// of this Node process. Prints one line:
+//   idle_seconds=… server_cpu_percent=… browser_cpu_percent=… browser_processes=…
+// (percent of one core). A browser process that ends inside the window takes
+// its time with it; browser_processes counts those alive at the end.
 // Usage: node bench/web_idle_cpu.mjs SIGN_IN_URL SERVER_PID [SECONDS]
-import { readFileSync } from "node:fs";
+import { readFileSync, readdirSync } from "node:fs";
 import { launchBrowser } from "../e2e/lib/browser.mjs";
 
 const [signInUrl, serverPid, secondsText = "30"] = process.argv.slice(2);
@@ -15,23 +20,70 @@ const seconds = Number(secondsText);
 // machine's rate (getconf CLK_TCK), 100 on every mainstream configuration.
 const TICKS_PER_SECOND = Number(process.env.CLOCK_TICKS_PER_SECOND ?? 100);
 
-/** User plus system CPU seconds of the process so far, from /proc. */
+/** The fields of /proc/PID/stat after the command name, or null once it has ended. */
+function statFields(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  } catch {
+    return null;
+  }
+}
+
+/** User plus system CPU seconds of the process so far, or null once it has ended. */
 function cpuSeconds(pid) {
-  const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-  return (Number(fields[11]) + Number(fields[12])) / TICKS_PER_SECOND;
+  const fields = statFields(pid);
+  return fields ? (Number(fields[11]) + Number(fields[12])) / TICKS_PER_SECOND : null;
+}
+
+/** cpuSeconds of the server, which must not end while it is measured. */
+function serverCpuSeconds() {
+  const seconds = cpuSeconds(serverPid);
+  if (seconds === null) throw new Error(`the server (process ${serverPid}) is not running`);
+  return seconds;
+}
+
+/** Every descendant of `root`, from the parent links in /proc. */
+function descendants(root) {
+  const children = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    const fields = statFields(entry);
+    if (!fields) continue;
+    const parent = Number(fields[1]);
+    if (!children.has(parent)) children.set(parent, []);
+    children.get(parent).push(Number(entry));
+  }
+  const found = [];
+  const queue = [...(children.get(root) ?? [])];
+  while (queue.length > 0) {
+    const pid = queue.shift();
+    found.push(pid);
+    queue.push(...(children.get(pid) ?? []));
+  }
+  return found;
 }
 
 const browser = await launchBrowser();
 try {
   await browser.page.goto(signInUrl);
   await browser.page.locator(".sim-clock").waitFor();
-  const startCpu = cpuSeconds(serverPid);
+  const before = new Map(descendants(process.pid).map((pid) => [pid, cpuSeconds(pid)]));
+  const serverBefore = serverCpuSeconds();
   const started = process.hrtime.bigint();
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
   const elapsed = Number(process.hrtime.bigint() - started) / 1e9;
-  const used = cpuSeconds(serverPid) - startCpu;
-  console.log(`idle_seconds=${elapsed.toFixed(1)} cpu_percent=${((100 * used) / elapsed).toFixed(2)}`);
+  const serverUsed = serverCpuSeconds() - serverBefore;
+  // A process started inside the window counts from zero.
+  const after = descendants(process.pid)
+    .map((pid) => [pid, cpuSeconds(pid)])
+    .filter(([, seconds]) => seconds !== null);
+  const browserUsed = after.reduce((sum, [pid, seconds]) => sum + seconds - (before.get(pid) ?? 0), 0);
+  const percent = (used) => ((100 * used) / elapsed).toFixed(2);
+  console.log(
+    `idle_seconds=${elapsed.toFixed(1)} server_cpu_percent=${percent(serverUsed)} ` +
+      `browser_cpu_percent=${percent(browserUsed)} browser_processes=${after.length}`,
+  );
 } finally {
   await browser.close();
 }
