@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analytics_collector.hpp"
+#include "assets.hpp"
 #include "random_secret.hpp"
 #include "runtime.hpp"
 #include "session_key_file.hpp"
@@ -28,9 +30,23 @@ Result<ServerSecrets> secrets_for(const std::filesystem::path& data_directory) {
     return ServerSecrets{std::move(launch_token).value(), std::move(session_secret).value()};
 }
 
+// The usage collector when asked for; its database sits beside the save,
+// whose lock the runtime already holds, so it has one server at a time too.
+Result<UsageCollector> usage_collector(const WebOptions& options, const std::filesystem::path& data_directory) {
+    if (!options.collect_analytics) return UsageCollector{};
+    auto opened = AnalyticsCollector::open(data_directory, std::string(page_analytics_key()));
+    if (!opened) return fail(opened.error());
+    std::shared_ptr<AnalyticsCollector> collector = std::move(opened).value();
+    return UsageCollector([collector](std::string_view body) { return collector->collect(body); });
+}
+
 // Runs until a shutdown signal, then stops serving and makes the exit save.
 // A failure before serving is the start-up's text; after, the exit save's.
 Status serve_until_signal(const WebOptions& options) {
+    // Before anything starts: a page without a key sends nothing to collect.
+    if (options.collect_analytics) {
+        if (auto reports = check_page_reports_usage(page_analytics_key()); !reports) return reports;
+    }
     auto data_directory = options.data_directory ? Result<std::filesystem::path>(*options.data_directory)
                                                  : default_data_directory();
     if (!data_directory) return fail(data_directory.error());
@@ -40,11 +56,13 @@ Status serve_until_signal(const WebOptions& options) {
     // stops at the lock and never touches the key file.
     auto secrets = secrets_for(data_directory.value());
     if (!secrets) return fail(secrets.error());
+    auto collect_usage = usage_collector(options, data_directory.value());
+    if (!collect_usage) return fail(collect_usage.error());
     auto shared = runtime.value();
-    auto server = WebServer::bind(options.port, std::move(secrets).value(),
-                                  [shared](std::string_view name, const nlohmann::json& arguments) {
-                                      return shared->command(name, arguments);
-                                  });
+    auto server = WebServer::bind(
+        options.port, std::move(secrets).value(),
+        [shared](std::string_view name, const nlohmann::json& arguments) { return shared->command(name, arguments); },
+        std::move(collect_usage).value());
     if (!server) return fail(server.error());
     if (auto clock = shared->start_clock(steady_time_source()); !clock) return fail(clock.error());
     server.value()->start();

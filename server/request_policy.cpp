@@ -68,6 +68,12 @@ bool names_port(std::optional<std::string_view> port_text, std::uint16_t port) {
 
 Refusal refuse(int status, std::string error) { return Refusal{status, std::move(error)}; }
 
+// The media type is what comes before any parameters ("; charset=...").
+bool has_media_type(std::optional<std::string_view> content_type, std::string_view wanted) {
+    if (!content_type) return false;
+    return equals_ignoring_case(trim(content_type->substr(0, content_type->find(';'))), wanted);
+}
+
 }  // namespace
 
 bool is_api_path(std::string_view path) { return path.starts_with("/api/") || path == "/api"; }
@@ -90,11 +96,13 @@ std::optional<Refusal> check_origin(std::optional<std::string_view> origin, std:
 }
 
 std::optional<Refusal> check_content_type(std::optional<std::string_view> content_type) {
-    if (content_type) {
-        const auto media_type = trim(content_type->substr(0, content_type->find(';')));
-        if (equals_ignoring_case(media_type, "application/json")) return std::nullopt;
-    }
+    if (has_media_type(content_type, "application/json")) return std::nullopt;
     return refuse(415, "Requests must be sent with Content-Type: application/json.");
+}
+
+std::optional<Refusal> check_batch_content_type(std::optional<std::string_view> content_type) {
+    if (has_media_type(content_type, "text/plain")) return std::nullopt;
+    return refuse(415, "Usage batches must be sent with Content-Type: text/plain;charset=UTF-8.");
 }
 
 std::optional<Refusal> check_body_framing(const RequestFacts& request) {
@@ -137,8 +145,9 @@ std::optional<Refusal> screen_request(const RequestFacts& request, const AccessP
     if (!api) return std::nullopt;
     if (auto refused = check_origin(request.origin, *request.host)) return refused;
     if (auto refused = check_session(request.cookie, policy)) return refused;
-    if (request.method == "POST") return check_content_type(request.content_type);
-    return std::nullopt;
+    if (request.method != "POST") return std::nullopt;
+    if (request.path == kCollectPath) return check_batch_content_type(request.content_type);
+    return check_content_type(request.content_type);
 }
 
 PageEntry page_entry(std::optional<std::string_view> token, std::string_view cookie_header,

@@ -23,6 +23,12 @@ namespace vantorr::web {
 // bytes; this leaves room for long queries and nothing more.
 inline constexpr std::size_t kMaxRequestBodyBytes = 64 * 1024;
 
+// Where the console page posts its usage batches when the server collects
+// them (--collect-analytics). The page sends them as text/plain, the one body
+// type its beacons can carry; like every /api/ request they need the session
+// cookie (same-origin requests and beacons carry it).
+inline constexpr std::string_view kCollectPath = "/api/collect";
+
 // A refused request: the HTTP status and the one-line text sent as {"error": text}.
 struct Refusal {
     int status = 403;
@@ -65,6 +71,10 @@ std::optional<Refusal> check_origin(std::optional<std::string_view> origin, std:
 // A POST body must be declared as JSON: media type application/json, with or
 // without parameters.
 std::optional<Refusal> check_content_type(std::optional<std::string_view> content_type);
+
+// A usage batch posted to kCollectPath must be declared as text/plain, with
+// or without parameters.
+std::optional<Refusal> check_batch_content_type(std::optional<std::string_view> content_type);
 
 // A body must come with a Content-Length of at most kMaxRequestBodyBytes,
 // unencoded and unchunked, so the server knows its size before reading it.

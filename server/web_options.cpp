@@ -36,6 +36,11 @@ Result<WebOptions> parse_web_options(std::span<const std::string_view> arguments
             options.show_help = true;
             continue;
         }
+        if (name == "--collect-analytics") {
+            if (inline_value) return fail("--collect-analytics takes no value");
+            options.collect_analytics = true;
+            continue;
+        }
         if (name != "--port" && name != "--data-dir") return fail("Unknown option: " + std::string(arguments[i]));
         std::string_view value;
         if (inline_value) {

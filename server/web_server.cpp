@@ -138,6 +138,7 @@ std::string too_large_answer() {
 struct WebServer::Listeners {
     AccessPolicy policy;
     CommandRunner run_command;
+    UsageCollector collect_usage;  // empty: not collecting
     Router router;
     std::unique_ptr<ConnectionGate> gate;
 };
@@ -169,6 +170,11 @@ void configure(Router& router, const WebServer::Listeners& listeners) {
     });
     // Screening lets POST through only under /api/.
     router.Post(".*", [&listeners](const Request& request, Response& response) {
+        if (request.path == kCollectPath && listeners.collect_usage) {
+            auto answer = listeners.collect_usage(request.body);
+            send_json(response, answer.status, std::move(answer.body));
+            return;
+        }
         serve_api(request, response, listeners.run_command);
     });
     router.set_error_handler([](const Request&, Response& response) {
@@ -196,9 +202,10 @@ AfterAnswer answer_request(const WebServer::Listeners& listeners, Router& router
 }  // namespace
 
 Result<std::unique_ptr<WebServer>> WebServer::bind(std::uint16_t port, ServerSecrets secrets,
-                                                   CommandRunner run_command) {
+                                                   CommandRunner run_command, UsageCollector collect_usage) {
     auto listeners = std::make_unique<Listeners>();
     listeners->run_command = std::move(run_command);
+    listeners->collect_usage = std::move(collect_usage);
 
     auto loopback4 = listen_on_loopback("127.0.0.1", port);
     if (!loopback4) return fail("Cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + loopback4.error());

@@ -1,13 +1,16 @@
 #pragma once
 // vantorr-web's HTTP side: the console page and its three endpoints on the
-// loopback addresses, behind the request policy. Every request is screened
+// loopback addresses (and, when collecting, the usage collector's), behind
+// the request policy. Every request is screened
 // before its body is read; a refused one never reaches the commands. The
 // connections are kept by the gate (connection_gate.hpp), which bounds how
 // many there are, how long a request head may take and how large it may be.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "api_endpoints.hpp"
 #include "result.hpp"
@@ -19,6 +22,11 @@ struct ServerSecrets {
     std::string session_secret;  // the session cookie's value
 };
 
+// Files one usage batch posted to /api/collect (AnalyticsCollector::collect).
+// Empty when the server runs without --collect-analytics: the path is then
+// an unknown endpoint like any other.
+using UsageCollector = std::function<HttpAnswer(std::string_view body)>;
+
 class WebServer {
 public:
     // Binds 127.0.0.1 on `port` (0: a free port the system picks) and, when
@@ -26,7 +34,7 @@ public:
     // backlog of kListenBacklog. Fails with
     // "Cannot listen on 127.0.0.1:<port>: <reason>".
     static Result<std::unique_ptr<WebServer>> bind(std::uint16_t port, ServerSecrets secrets,
-                                                   CommandRunner run_command);
+                                                   CommandRunner run_command, UsageCollector collect_usage = {});
 
     // Starts answering, on threads of its own; returns once it listens.
     void start();

@@ -86,6 +86,16 @@ TEST(CheckContentType, AcceptsJsonWithOrWithoutParameters) {
     EXPECT_EQ(check_content_type(std::nullopt)->error, "Requests must be sent with Content-Type: application/json.");
 }
 
+TEST(CheckBatchContentType, AcceptsPlainTextAsTheBeaconSendsIt) {
+    EXPECT_EQ(check_batch_content_type("text/plain;charset=UTF-8"), std::nullopt);
+    EXPECT_EQ(check_batch_content_type("Text/Plain"), std::nullopt);
+    for (const auto* refused : {"application/json", "text/plainx", "text/html", ""}) {
+        EXPECT_EQ(status_of(check_batch_content_type(refused)), 415) << refused;
+    }
+    EXPECT_EQ(check_batch_content_type(std::nullopt)->error,
+              "Usage batches must be sent with Content-Type: text/plain;charset=UTF-8.");
+}
+
 struct FramingCase {
     const char* why;
     RequestFacts request;
@@ -198,6 +208,19 @@ TEST(ScreenRequest, AppliesTheChecksInOrder) {
         {"a preflight", with([](RequestFacts& r) { r.method = "OPTIONS"; }), 405},
         {"a PUT", with([](RequestFacts& r) { r.method = "PUT"; }), 405},
         {"an unknown endpoint passes to routing", with([](RequestFacts& r) { r.path = "/api/nothing"; }), std::nullopt},
+        // The usage collector: the same checks, but its batches come as text.
+        {"a usage batch", with([](RequestFacts& r) { r.path = "/api/collect"; r.content_type = "text/plain;charset=UTF-8"; }),
+         std::nullopt},
+        {"a usage batch as JSON", with([](RequestFacts& r) { r.path = "/api/collect"; }), 415},
+        {"an action as text", with([](RequestFacts& r) { r.content_type = "text/plain;charset=UTF-8"; }), 415},
+        {"a usage batch without the cookie", with([](RequestFacts& r) {
+             r.path = "/api/collect"; r.content_type = "text/plain"; r.cookie = "";
+         }),
+         401},
+        {"a usage batch from another origin", with([](RequestFacts& r) {
+             r.path = "/api/collect"; r.content_type = "text/plain"; r.origin = "http://attacker.example";
+         }),
+         403},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(status_of(screen_request(c.request, kPolicy)), c.status) << c.why;

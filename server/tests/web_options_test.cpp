@@ -33,6 +33,14 @@ TEST(ParseWebOptions, ReadsPortAndDataDirectoryInEitherForm) {
     EXPECT_TRUE(parse({"--help"}).value().show_help);
 }
 
+TEST(ParseWebOptions, CollectsAnalyticsOnlyWhenAsked) {
+    EXPECT_FALSE(parse({}).value().collect_analytics);
+    const auto options = parse({"--collect-analytics", "--port", "0"});
+    ASSERT_TRUE(options) << options.error();
+    EXPECT_TRUE(options.value().collect_analytics);
+    EXPECT_EQ(options.value().port, 0);
+}
+
 TEST(ParseWebOptions, RefusesWithOneLine) {
     struct Case {
         std::vector<std::string_view> arguments;
@@ -48,6 +56,7 @@ TEST(ParseWebOptions, RefusesWithOneLine) {
         {{"--data-dir="}, "--data-dir needs a directory"},
         {{"--verbose"}, "Unknown option: --verbose"},
         {{"8080"}, "Unknown option: 8080"},
+        {{"--collect-analytics=yes"}, "--collect-analytics takes no value"},
     };
     for (const auto& c : cases) {
         const auto options = parse(c.arguments);
