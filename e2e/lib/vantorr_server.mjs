@@ -32,11 +32,12 @@ export function runToExit(args) {
 
 /**
  * Starts vantorr-web on `port` (0: a free one) with `dataDirectory`; resolves
- * once it has printed its address.
+ * once it has printed its address. `executable` picks another build of the
+ * program and `extraArgs` adds options (e.g. "--collect-analytics").
  */
-export function startServer({ dataDirectory, port = 0 }) {
+export function startServer({ dataDirectory, port = 0, executable = vantorrWeb, extraArgs = [] }) {
   return new Promise((resolve, reject) => {
-    const child = spawn(vantorrWeb, ["--port", String(port), "--data-dir", dataDirectory], {
+    const child = spawn(executable, ["--port", String(port), "--data-dir", dataDirectory, ...extraArgs], {
       stdio: ["ignore", "pipe", "pipe"],
     });
     let stdout = "";
