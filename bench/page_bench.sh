@@ -23,32 +23,11 @@ if [ "${1:-}" = "--build" ]; then
 fi
 build=$(realpath "$build")
 
-server=$build/server/vantorr-web
-seed=$build/bench/vantorr_write_full_size_save
-for binary in "$server" "$seed"; do
-  [ -x "$binary" ] || { echo "page_bench.sh: $binary is missing; build first (scripts/build)" >&2; exit 2; }
-done
-
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-
-"$seed" "$work/save"
-"$server" --port 0 --data-dir "$work/save" >"$work/stdout" 2>"$work/stderr" &
-pid=$!
-address=
-for _ in $(seq 100); do
-  address=$(grep -o 'http://127\.0\.0\.1:[0-9]*/?token=[0-9a-f]*' "$work/stdout" || true)
-  [ -n "$address" ] && break
-  kill -0 "$pid" 2>/dev/null || { echo "page_bench.sh: vantorr-web ended: $(cat "$work/stderr")" >&2; exit 1; }
-  sleep 0.1
-done
-[ -n "$address" ] || { echo "page_bench.sh: vantorr-web printed no address" >&2; exit 1; }
+source bench/lib/full_size_web_server.sh
+start_full_size_web_server page_bench.sh "$build"
 
 status=0
 node bench/page_bench.mjs "$address" "$@" || status=$?
 
-kill -TERM "$pid"
-wait "$pid" || true
-pid=
+stop_web_server
 exit $status

@@ -18,28 +18,9 @@ set -euo pipefail
 build=$(realpath "${1:-$(dirname "$0")/../build}")
 cd "$(dirname "$0")/.."
 
-server=$build/server/vantorr-web
-seed=$build/bench/vantorr_write_full_size_save
 latency=$build/server/vantorr_web_bench_latency
-for binary in "$server" "$seed" "$latency"; do
-  [ -x "$binary" ] || { echo "web_bench.sh: $binary is missing; build first (scripts/build)" >&2; exit 2; }
-done
-
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-
-"$seed" "$work/save"
-"$server" --port 0 --data-dir "$work/save" >"$work/stdout" 2>"$work/stderr" &
-pid=$!
-address=
-for _ in $(seq 100); do
-  address=$(grep -o 'http://127\.0\.0\.1:[0-9]*/?token=[0-9a-f]*' "$work/stdout" || true)
-  [ -n "$address" ] && break
-  kill -0 "$pid" 2>/dev/null || { echo "web_bench.sh: vantorr-web ended: $(cat "$work/stderr")" >&2; exit 1; }
-  sleep 0.1
-done
-[ -n "$address" ] || { echo "web_bench.sh: vantorr-web printed no address" >&2; exit 1; }
+source bench/lib/full_size_web_server.sh
+start_full_size_web_server web_bench.sh "$build" "$latency"
 
 load() { echo "(load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores)"; }
 echo "Vantorr browser-mode bench ($(date -u +%Y-%m-%dT%H:%M:%SZ))"
@@ -48,9 +29,7 @@ echo "state latency: $figures $(load)"
 idle=$(CLOCK_TICKS_PER_SECOND=$(getconf CLK_TCK) node bench/web_idle_cpu.mjs "$address" "$pid" 30)
 echo "idle CPU:      $idle $(load)"
 
-kill -TERM "$pid"
-wait "$pid" || true
-pid=
+stop_web_server
 
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 over=0
