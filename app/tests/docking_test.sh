@@ -43,26 +43,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-check() {  # check <description> <command...>
-  local description=$1
-  shift
-  if "$@"; then
-    echo "ok - $description"
-  else
-    echo "not ok - $description"
-    failures=$((failures + 1))
-    [ -s "$work/stderr" ] && sed 's/^/    program: /' "$work/stderr"
-  fi
-}
-wait_until() {  # wait_until <seconds> <command...>
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.2
-  done
-}
+source "$(dirname "$0")/test_steps.sh"
 
 # --- where each layout puts the window, in device pixels (WxH+X+Y) ------------
 expected() {  # expected <layout>, at the current $scale

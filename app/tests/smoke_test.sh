@@ -29,27 +29,8 @@ mkdir -p "$HOME"
 save=$XDG_DATA_HOME/dev.vantorr.desktop/world.sqlite
 state_file=$XDG_CONFIG_HOME/dev.vantorr.desktop/.window-state.json
 
-failures=0
-check() {  # check <description> <command...>
-  local description=$1
-  shift
-  if "$@"; then
-    echo "ok - $description"
-  else
-    echo "not ok - $description"
-    failures=$((failures + 1))
-    [ -s "$work/stderr" ] && sed 's/^/    program: /' "$work/stderr"
-  fi
-}
+source "$(dirname "$0")/test_steps.sh"
 equals() { [ "$1" = "$2" ] || { echo "    expected [$2], got [$1]"; return 1; }; }
-wait_until() {  # wait_until <seconds> <command...>
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.2
-  done
-}
 
 start() {
   "$program" >"$work/stdout" 2>"$work/stderr" &
