@@ -148,8 +148,6 @@ std::optional<std::string> check_unique_server_ids(const World& world) {
     return std::nullopt;
 }
 
-}  // namespace
-
 Status check_world_references(const World& world) {
     for (std::size_t i = 0; i < world.servers.size(); ++i) {
         const auto& server = world.servers[i];
@@ -166,6 +164,8 @@ Status check_world_references(const World& world) {
     }
     return {};
 }
+
+}  // namespace
 
 Status check_world(const World& world) {
     if (auto failure = check_list_bounds(world)) return fail(*failure);

@@ -35,7 +35,4 @@ inline constexpr std::size_t kMaxTextBytes = 1024;
 //     attacker is one of the world's personas.
 Status check_world(const World& world);
 
-// Check 6 alone.
-Status check_world_references(const World& world);
-
 }  // namespace vantorr

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "instance_lock.hpp"
 #include "json_write.hpp"
 #include "sqlite.hpp"
 #include "store.hpp"
@@ -215,6 +216,11 @@ TEST(ScenarioRunner, SaveFailuresAnswerOneLineAndTheRunnerGoesOn) {
         ASSERT_TRUE(connection.value().execute("PRAGMA user_version = 2;"));
     }
     const std::string newer_bytes = file_bytes(newer / "world.sqlite");
+    // A game running on a save holds its lock; the runner does not write under it.
+    const auto in_use = temp.path() / "in-use";
+    std::filesystem::create_directories(in_use);
+    auto running_game = InstanceLock::acquire(in_use);
+    ASSERT_TRUE(running_game) << running_game.error();
 
     struct Row {
         const char* why;
@@ -227,6 +233,7 @@ TEST(ScenarioRunner, SaveFailuresAnswerOneLineAndTheRunnerGoesOn) {
         {"a directory stands where the save should be", temp.path() / "shadowed", "unable to open database file"},
         {"a save from a newer version is never overwritten", newer,
          "This save was created by a newer version of Vantorr."},
+        {"a save a running game holds is not replaced", in_use, kAlreadyRunning},
     };
     ScenarioRunner runner;
     const std::string world = runner.answer(R"({"cmd":"world"})");

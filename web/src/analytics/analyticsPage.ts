@@ -2,7 +2,7 @@
 // place: the client and its tests work against this, the page hands in the
 // real window.
 import { onCLS, onINP, onLCP, onTTFB } from "web-vitals";
-import type { PageStorage } from "../state/pageStorage";
+import { storageOf, type PageStorage } from "../state/pageStorage";
 import type { SendChannel } from "./batchSender";
 import { randomId } from "./randomId";
 
@@ -34,15 +34,6 @@ export interface AnalyticsPage extends SendChannel {
   watchWebMetrics(report: (metric: WebMetric) => void): void;
   /** The navigation's load-event end in milliseconds, when the load event has ended. */
   loadEventEnd(): number | null;
-}
-
-function storageOf(read: () => Storage): PageStorage | null {
-  try {
-    return read();
-  } catch {
-    // A browser with storage switched off throws on access.
-    return null;
-  }
 }
 
 export function analyticsPageOf(page: Window): AnalyticsPage {

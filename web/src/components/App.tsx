@@ -1,6 +1,6 @@
 import { useLayoutEffect, useMemo } from "preact/hooks";
 import { consoleCommands } from "../state/consoleCommands";
-import { latestOpenAlert, onlineCount, openAlerts } from "../state/derived";
+import { onlineCount, openAlerts } from "../state/derived";
 import { startLogSearch } from "../state/logSearch";
 import { startNoticeTimer } from "../state/noticeTimer";
 import { startRefreshLoop } from "../state/refreshLoop";
@@ -50,6 +50,7 @@ export function App({ session }: AppProps) {
 
   const collapsed = state.windowMode === "collapsed";
   const alerts = openAlerts(world);
+  const latestAlert = alerts.at(-1) ?? null;
   const classes = ["app", `mode-${state.windowMode}`];
   if (state.consoleExpanded) classes.push("expanded");
   if (world.paused) classes.push("paused");
@@ -64,15 +65,20 @@ export function App({ session }: AppProps) {
         commands={commands}
       />
       {collapsed ? (
-        <CompactStrip latestOpenAlert={latestOpenAlert(world)} onlineCount={onlineCount(world)} commands={commands} />
+        <CompactStrip latestOpenAlert={latestAlert} onlineCount={onlineCount(world)} commands={commands} />
       ) : (
         <>
           <WorkspaceBar paused={world.paused} windowMode={state.windowMode} commands={commands} />
-          <InfrastructureScene world={world} selectedHost={state.selectedHost} commands={commands} />
+          <InfrastructureScene
+            world={world}
+            latestOpenAlert={latestAlert}
+            selectedHost={state.selectedHost}
+            commands={commands}
+          />
           <ConsoleBar
             expanded={state.consoleExpanded}
             openAlertCount={alerts.length}
-            latestOpenAlert={latestOpenAlert(world)}
+            latestOpenAlert={latestAlert}
             commands={commands}
           />
           {state.consoleExpanded && <SecurityConsole world={world} state={state} commands={commands} />}

@@ -7,6 +7,15 @@ export type PageStorage = Pick<Storage, "getItem" | "setItem">;
 export const WINDOW_MODE_KEY = "vantorr-window-mode";
 export const WINDOW_INITIALIZED_KEY = "vantorr-window-initialized";
 
+/** One of the window's storages, or none when the browser refuses it (it throws on access). */
+export function storageOf(read: () => Storage): PageStorage | null {
+  try {
+    return read();
+  } catch {
+    return null;
+  }
+}
+
 export function readStored(storage: PageStorage | null, key: string): string | null {
   try {
     return storage?.getItem(key) ?? null;

@@ -22,11 +22,12 @@ export function startRefreshLoop(
   intervalMs = REFRESH_INTERVAL_MS,
   timeLimitMs = REFRESH_TIME_LIMIT_MS,
 ): () => void {
-  let running = true;
+  // The refresh in flight; taking the page down empties it, so a late
+  // answer finds itself given up.
   let pending: { number: number; timer: ReturnType<typeof setTimeout> } | null = null;
 
   const refresh = async () => {
-    if (!running || pending !== null || session.actionInFlight) return;
+    if (pending !== null || session.actionInFlight) return;
     const number = takeRequestNumber(session);
     const timer = setTimeout(() => {
       if (pending?.number !== number) return;
@@ -39,7 +40,6 @@ export function startRefreshLoop(
     if (pending?.number !== number) return; // given up, or the page was taken down
     clearTimeout(timer);
     pending = null;
-    if (!running) return;
     if (!result.ok) {
       session.store.update({ connectionError: result.error });
     } else if (!session.actionInFlight) {
@@ -50,7 +50,6 @@ export function startRefreshLoop(
   void refresh();
   const interval = setInterval(() => void refresh(), intervalMs);
   return () => {
-    running = false;
     clearInterval(interval);
     if (pending) clearTimeout(pending.timer);
     pending = null;

@@ -2,12 +2,10 @@ import { Wallet } from "lucide-preact";
 import type { ServiceSpec, WorldView } from "../../api/types";
 import { formatMoney } from "../../format";
 import type { ConsoleCommands } from "../../state/consoleCommands";
+import { RACK_SLOTS } from "../../state/derived";
 import { Modal } from "./Modal";
 import { ShopCard } from "./ShopCard";
 import "./ShopDialog.css";
-
-/** The rack's capacity: the shop sells nothing more once it is full. */
-export const RACK_CAPACITY = 8;
 
 const MILLIONTHS_PER_DOLLAR = 1_000_000;
 
@@ -19,7 +17,7 @@ interface ShopDialogProps {
 
 /** The server shop: one card per catalogue service and the cash available. */
 export function ShopDialog({ world, busy, commands }: ShopDialogProps) {
-  const rackFull = world.servers.length >= RACK_CAPACITY;
+  const rackFull = world.servers.length >= RACK_SLOTS;
   const close = () => commands.update({ shopOpen: false });
   // Whatever the core answers, the player lands on the Response tab once it
   // has answered: a bought server is selected there, ready to deploy, and a

@@ -1,5 +1,6 @@
 import type { Server, WorldView } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
+import { serviceOf } from "../../state/derived";
 import { KindGlyph } from "../scene/KindGlyph";
 import { kindGlyph } from "../scene/rackTile";
 import { assetPill } from "./assetStatus";
@@ -15,7 +16,7 @@ interface AssetWorkbenchProps {
 
 /** The left half of the Response tab: one server, what it is, and the four host actions. */
 export function AssetWorkbench({ world, server, busy, commands }: AssetWorkbenchProps) {
-  const service = world.catalog.services.find((spec) => spec.kind === server.kind);
+  const service = serviceOf(world, server);
   const pill = assetPill(server, world.tick);
   return (
     <div class="response-host">

@@ -2,7 +2,8 @@ import { Play, RotateCcw, Unplug, Wrench } from "lucide-preact";
 import type { Server } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { ActionButton } from "../ActionButton";
-import { inMaintenance, RESTORE_PRICE } from "./assetStatus";
+import { inMaintenance } from "../../state/derived";
+import { RESTORE_PRICE } from "./assetStatus";
 
 interface HostActionsProps {
   server: Server;

@@ -1,4 +1,5 @@
 import type { Server } from "../../api/types";
+import { inMaintenance } from "../../state/derived";
 
 // How the workbench describes the shown server, worked out as plain values.
 
@@ -9,10 +10,6 @@ export const SEGMENT_PRICE = 40_000_000;
 export interface AssetPill {
   text: string;
   tone: "good" | "warn";
-}
-
-export function inMaintenance(server: Server, tick: number): boolean {
-  return server.maintenance_until > tick;
 }
 
 /** The status pill: a running job wins over isolation, isolation over the service state. */

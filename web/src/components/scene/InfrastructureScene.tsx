@@ -1,7 +1,6 @@
 import { Plus } from "lucide-preact";
-import type { WorldView } from "../../api/types";
+import type { Alert, WorldView } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
-import { latestOpenAlert } from "../../state/derived";
 import { Perimeter } from "./Perimeter";
 import { RackFloor } from "./RackFloor";
 import { SceneNote } from "./SceneNote";
@@ -9,12 +8,13 @@ import "./scene.css";
 
 interface InfrastructureSceneProps {
   world: WorldView;
+  latestOpenAlert: Alert | null;
   selectedHost: string;
   commands: ConsoleCommands;
 }
 
 /** The main picture: the internet, the perimeter firewall, the rack and a status note. */
-export function InfrastructureScene({ world, selectedHost, commands }: InfrastructureSceneProps) {
+export function InfrastructureScene({ world, latestOpenAlert, selectedHost, commands }: InfrastructureSceneProps) {
   const totalTraffic = world.servers.reduce((sum, server) => sum + server.traffic, 0);
   return (
     <section class="infrastructure">
@@ -33,7 +33,7 @@ export function InfrastructureScene({ world, selectedHost, commands }: Infrastru
         <Perimeter segmented={world.network.segmented} ruleCount={world.network.rules.length} commands={commands} />
         <RackFloor world={world} selectedHost={selectedHost} commands={commands} />
         <SceneNote
-          alert={latestOpenAlert(world)}
+          alert={latestOpenAlert}
           hasReports={world.reports.length > 0}
           totalTraffic={totalTraffic}
           commands={commands}

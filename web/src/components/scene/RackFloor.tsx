@@ -1,10 +1,9 @@
 import { Plus } from "lucide-preact";
 import type { WorldView } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
+import { RACK_SLOTS } from "../../state/derived";
 import { RackItem } from "./RackItem";
 import { rackTile, suspiciousHosts } from "./rackTile";
-
-export const RACK_SLOTS = 8;
 
 interface RackFloorProps {
   world: WorldView;

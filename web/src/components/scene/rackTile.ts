@@ -1,5 +1,5 @@
 import type { Alert, Server, ServiceSpec, WorldView } from "../../api/types";
-import { isOnline } from "../../state/derived";
+import { inMaintenance, isOnline, openAlerts, serviceOf } from "../../state/derived";
 
 // What a rack tile shows, worked out from the world as plain values so that
 // a tile re-renders only when one of them changes.
@@ -26,7 +26,7 @@ export function kindGlyph(kind: string): KindGlyph {
 
 /** Hosts with at least one unresolved alert. */
 export function suspiciousHosts(alerts: Alert[]): Set<string> {
-  return new Set(alerts.filter((alert) => !alert.resolved).map((alert) => alert.host));
+  return new Set(openAlerts({ alerts }).map((alert) => alert.host));
 }
 
 export function rackTile(
@@ -35,8 +35,8 @@ export function rackTile(
   suspicious: Set<string>,
   selectedHost: string,
 ): RackTile {
-  const service = world.catalog.services.find((spec) => spec.kind === server.kind);
-  const inMaintenance = server.maintenance_until > world.tick;
+  const service = serviceOf(world, server);
+  const maintaining = inMaintenance(server, world.tick);
   const online = isOnline(server, world.tick);
   const isSuspicious = suspicious.has(server.id);
   return {
@@ -48,7 +48,7 @@ export function rackTile(
     isolated: server.isolated,
     suspicious: isSuspicious,
     online,
-    screenText: inMaintenance
+    screenText: maintaining
       ? "MAINTENANCE"
       : server.isolated
         ? "ISOLATED"
@@ -58,7 +58,7 @@ export function rackTile(
             ? "SERVICE ONLINE"
             : "READY TO DEPLOY",
     incomeText: incomeText(service, online),
-    noteText: inMaintenance
+    noteText: maintaining
       ? `${server.maintenance_until - world.tick}s left`
       : online
         ? `${server.traffic} req/s`
