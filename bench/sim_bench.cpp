@@ -20,7 +20,9 @@
 #include "tick.hpp"
 #include "view.hpp"
 #include "view_writer.hpp"
-#include "world.hpp"
+#include "event_log.hpp"
+#include "rack.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

@@ -8,7 +8,9 @@
 #include "catalog.hpp"
 #include "json_write.hpp"
 #include "reachability.hpp"
-#include "world.hpp"
+#include "event_log.hpp"
+#include "money.hpp"
+#include "rack.hpp"
 
 namespace vantorr {
 
@@ -69,7 +71,7 @@ std::string type_list() {
 // ---- the thirteen actions: every check first, then the effects ---------------
 
 Status buy(World& world, const std::string& kind) {
-    const ServiceSpec* service = spec(kind);
+    const ServiceSpec* service = service_spec(kind);
     if (!service) return fail("Unknown server type");
     if (world.servers.size() >= kRackCapacity) return fail("Rack capacity reached (8 servers).");
     if (auto paid = spend(world, service->price); !paid) return paid;

@@ -4,7 +4,8 @@
 
 #include "catalog.hpp"
 #include "money.hpp"
-#include "world.hpp"
+#include "event_log.hpp"
+#include "generator.hpp"
 
 namespace vantorr {
 

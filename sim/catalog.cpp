@@ -35,7 +35,7 @@ const Catalog& catalog() {
     return parsed;
 }
 
-const ServiceSpec* spec(std::string_view kind) {
+const ServiceSpec* service_spec(std::string_view kind) {
     for (const auto& service : catalog().services) {
         if (service.kind == kind) return &service;
     }

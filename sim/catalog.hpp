@@ -18,7 +18,7 @@ extern const std::string_view kCatalogJson;
 const Catalog& catalog();
 
 // The first service whose kind equals `kind` byte for byte, or nullptr.
-const ServiceSpec* spec(std::string_view kind);
+const ServiceSpec* service_spec(std::string_view kind);
 
 // The first attack kind whose kind equals `kind` byte for byte, or nullptr.
 const AttackSpec* attack_spec(std::string_view kind);

@@ -1,5 +1,5 @@
 #pragma once
-// Money arithmetic that cannot overflow. Every balance the world holds (cash,
+// Charging, the income rate, and money arithmetic that cannot overflow. Every balance the world holds (cash,
 // lost revenue) stays within ±kMaxMoney: the console reads these numbers as
 // JavaScript numbers, which are exact only up to 2^53 − 1, and a sum of two
 // such values can never leave the range of i64.
@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "model.hpp"
+#include "result.hpp"
 
 namespace vantorr {
 
@@ -26,5 +27,12 @@ inline i64 subtract_money(i64 a, i64 b) {
     if (__builtin_sub_overflow(a, b, &difference)) return a < 0 ? -kMaxMoney : kMaxMoney;
     return std::clamp(difference, -kMaxMoney, kMaxMoney);
 }
+
+// Charges `dollars` whole dollars; "Requires $<dollars>" when cash is short.
+Status spend(World& world, i64 dollars);
+
+// Whole dollars per minute: revenue of online servers minus every server's
+// cost. The clock books it and the console shows it.
+i64 net_per_min(const World& world);
 
 }  // namespace vantorr

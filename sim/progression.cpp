@@ -5,7 +5,8 @@
 #include <string>
 
 #include "reachability.hpp"
-#include "world.hpp"
+#include "event_log.hpp"
+#include "rack.hpp"
 
 namespace vantorr {
 

@@ -1,6 +1,6 @@
 #include "reachability.hpp"
 
-#include "world.hpp"
+#include "rack.hpp"
 
 namespace vantorr {
 

@@ -9,7 +9,8 @@
 #include "detection.hpp"
 #include "money.hpp"
 #include "progression.hpp"
-#include "world.hpp"
+#include "event_log.hpp"
+#include "generator.hpp"
 
 namespace vantorr {
 
@@ -36,7 +37,7 @@ std::vector<CompletedMaintenance> update_servers(World& world) {
             completed.push_back({server.id, std::move(*server.maintenance_kind)});
             server.maintenance_kind.reset();
         }
-        const ServiceSpec* service = spec(server.kind);
+        const ServiceSpec* service = service_spec(server.kind);
         if (!server.deployed) {
             server.traffic = 0;
         } else if (is_online(server, world.tick)) {

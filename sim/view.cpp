@@ -2,6 +2,7 @@
 
 #include "authority.hpp"
 #include "catalog.hpp"
+#include "money.hpp"
 #include "json_write.hpp"
 #include "query.hpp"
 #include "view_layout.hpp"

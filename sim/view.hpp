@@ -7,7 +7,6 @@
 
 #include "model.hpp"
 #include "result.hpp"
-#include "world.hpp"
 
 namespace vantorr {
 

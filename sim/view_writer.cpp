@@ -6,7 +6,7 @@
 #include "catalog.hpp"
 #include "json_write.hpp"
 #include "view_layout.hpp"
-#include "world.hpp"
+#include "money.hpp"
 
 namespace vantorr {
 

@@ -151,7 +151,7 @@ std::optional<std::string> check_unique_server_ids(const World& world) {
 Status check_world_references(const World& world) {
     for (std::size_t i = 0; i < world.servers.size(); ++i) {
         const auto& server = world.servers[i];
-        if (!spec(server.kind)) {
+        if (!service_spec(server.kind)) {
             return fail("unknown server kind `" + excerpt(server.kind) + "` at servers[" + std::to_string(i) +
                         "].kind");
         }

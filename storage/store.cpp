@@ -6,7 +6,7 @@
 #include "json_read.hpp"
 #include "json_write.hpp"
 #include "text_line.hpp"
-#include "world.hpp"
+#include "starting_world.hpp"
 #include "world_check.hpp"
 
 namespace vantorr {

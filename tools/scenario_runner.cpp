@@ -8,7 +8,7 @@
 #include "json_write.hpp"
 #include "tick.hpp"
 #include "view.hpp"
-#include "world.hpp"
+#include "starting_world.hpp"
 #include "world_save.hpp"
 
 namespace vantorr {

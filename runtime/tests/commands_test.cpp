@@ -6,7 +6,7 @@
 #include "save_file.hpp"
 #include "temp_directory.hpp"
 #include "view.hpp"
-#include "world.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

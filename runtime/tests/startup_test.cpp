@@ -8,7 +8,7 @@
 #include "runtime_test_support.hpp"
 #include "save_file.hpp"
 #include "temp_directory.hpp"
-#include "world.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

@@ -13,7 +13,8 @@
 #include "campaign.hpp"
 #include "json_write.hpp"
 #include "tick.hpp"
-#include "world.hpp"
+#include "rack.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

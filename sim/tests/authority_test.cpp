@@ -12,7 +12,8 @@
 #include "json_write.hpp"
 #include "tick.hpp"
 #include "view.hpp"
-#include "world.hpp"
+#include "rack.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

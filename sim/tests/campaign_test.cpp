@@ -13,7 +13,9 @@
 #include "json_read.hpp"
 #include "json_write.hpp"
 #include "tick.hpp"
-#include "world.hpp"
+#include "event_log.hpp"
+#include "rack.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

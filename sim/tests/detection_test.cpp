@@ -7,7 +7,8 @@
 #include "detection.hpp"
 #include "json_write.hpp"
 #include "tick.hpp"
-#include "world.hpp"
+#include "event_log.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

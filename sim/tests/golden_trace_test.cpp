@@ -11,7 +11,7 @@
 #include "enum_names.hpp"
 #include "json_write.hpp"
 #include "tick.hpp"
-#include "world.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

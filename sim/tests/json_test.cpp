@@ -5,7 +5,7 @@
 #include "full_size_world.hpp"
 #include "json_read.hpp"
 #include "json_write.hpp"
-#include "world.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "reachability.hpp"
-#include "world.hpp"
+#include "rack.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

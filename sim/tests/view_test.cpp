@@ -13,7 +13,10 @@
 #include "json_write.hpp"
 #include "tick.hpp"
 #include "view.hpp"
-#include "world.hpp"
+#include "event_log.hpp"
+#include "money.hpp"
+#include "rack.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

@@ -10,7 +10,8 @@
 #include "full_size_world.hpp"
 #include "tick.hpp"
 #include "view.hpp"
-#include "world.hpp"
+#include "event_log.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

@@ -14,7 +14,8 @@
 #include "json_write.hpp"
 #include "money.hpp"
 #include "tick.hpp"
-#include "world.hpp"
+#include "rack.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

@@ -3,7 +3,11 @@
 #include "catalog.hpp"
 #include "json_read.hpp"
 #include "json_write.hpp"
-#include "world.hpp"
+#include "event_log.hpp"
+#include "generator.hpp"
+#include "money.hpp"
+#include "rack.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {
@@ -60,10 +64,10 @@ TEST(AddServer, NumbersServersPerKindAndAuthorisesThem) {
 }
 
 TEST(Catalog, LooksUpKindsByteForByte) {
-    EXPECT_EQ(spec("Web"), nullptr);
-    ASSERT_NE(spec("storage"), nullptr);
-    EXPECT_EQ(spec("storage")->port, 9000);
-    EXPECT_EQ(spec("storage")->prefix, "STORE");
+    EXPECT_EQ(service_spec("Web"), nullptr);
+    ASSERT_NE(service_spec("storage"), nullptr);
+    EXPECT_EQ(service_spec("storage")->port, 9000);
+    EXPECT_EQ(service_spec("storage")->prefix, "STORE");
     ASSERT_NE(attack_spec("web_compromise"), nullptr);
     EXPECT_EQ(attack_spec("web_compromise")->stage_seconds, 12u);
     EXPECT_EQ(catalog().services.size(), 3u);

@@ -12,7 +12,7 @@
 #include "json_write.hpp"
 #include "store.hpp"
 #include "test_files.hpp"
-#include "world.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

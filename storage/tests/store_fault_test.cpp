@@ -20,7 +20,7 @@
 #include "saved_rows.hpp"
 #include "store.hpp"
 #include "test_files.hpp"
-#include "world.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

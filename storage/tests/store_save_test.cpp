@@ -11,7 +11,8 @@
 #include "saved_rows.hpp"
 #include "store.hpp"
 #include "test_files.hpp"
-#include "world.hpp"
+#include "event_log.hpp"
+#include "starting_world.hpp"
 
 namespace vantorr {
 namespace {

@@ -1,0 +1,27 @@
+#include "money.hpp"
+
+#include <string>
+
+#include "catalog.hpp"
+
+namespace vantorr {
+
+Status spend(World& world, i64 dollars) {
+    const i64 charge = dollars * kMicrosPerDollar;
+    if (world.cash < charge) return fail("Requires $" + std::to_string(dollars));
+    world.cash -= charge;
+    return {};
+}
+
+i64 net_per_min(const World& world) {
+    i64 rate = 0;
+    for (const auto& server : world.servers) {
+        const ServiceSpec* service = service_spec(server.kind);
+        if (!service) continue;  // worlds are checked on load; nothing else makes such a server
+        if (is_online(server, world.tick)) rate += service->revenue_per_min;
+        rate -= service->cost_per_min;
+    }
+    return rate;
+}
+
+}  // namespace vantorr

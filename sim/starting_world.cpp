@@ -1,0 +1,37 @@
+#include "starting_world.hpp"
+
+#include <string>
+
+#include "event_log.hpp"
+#include "rack.hpp"
+
+namespace vantorr {
+
+namespace {
+
+Attacker persona(std::string id, std::string name, std::string archetype, u8 skill, u8 stealth) {
+    return Attacker{std::move(id), std::move(name), std::move(archetype), skill, stealth, 0};
+}
+
+}  // namespace
+
+World starting_world() {
+    World world;
+    world.cash = 160 * kMicrosPerDollar;
+    world.seed = 42;
+    world.next_attack_tick = 45;
+    world.user = User{"deploy", true, {}, Credential{1, true}};
+    world.attackers = {
+        persona("packet-rat", "Packet Rat", "Opportunist", 2, 1),
+        persona("grey-market", "Grey Market", "Credential broker", 5, 5),
+        persona("night-shift", "Night Shift", "Patient operator", 7, 8),
+    };
+    world.detection = DetectionRule{"auth-burst", 5, 60};
+    add_server(world, "web");
+    world.servers.front().deployed = true;
+    emit(world, EventKind::SERVICE_STARTED, "WEB-01", "127.0.0.1", "", "system",
+         "Web hosting deployed. Clean immutable recovery point created.");
+    return world;
+}
+
+}  // namespace vantorr
