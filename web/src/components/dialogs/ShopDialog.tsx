@@ -2,12 +2,11 @@ import { Wallet } from "lucide-preact";
 import type { ServiceSpec, WorldView } from "../../api/types";
 import { formatMoney } from "../../format";
 import type { ConsoleCommands } from "../../state/consoleCommands";
+import { servicePrice } from "../../state/actionCosts";
 import { RACK_SLOTS } from "../../state/derived";
 import { Modal } from "./Modal";
 import { ShopCard } from "./ShopCard";
 import "./ShopDialog.css";
-
-const MILLIONTHS_PER_DOLLAR = 1_000_000;
 
 interface ShopDialogProps {
   world: WorldView;
@@ -46,7 +45,7 @@ export function ShopDialog({ world, busy, commands }: ShopDialogProps) {
             key={service.kind}
             service={service}
             busy={busy}
-            unavailable={rackFull || world.cash < service.price * MILLIONTHS_PER_DOLLAR}
+            unavailable={rackFull || world.cash < servicePrice(service.price)}
             onBuy={() => buy(service)}
           />
         ))}

@@ -2,7 +2,7 @@ import { Check, Layers, Shield } from "lucide-preact";
 import type { Network } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { ActionButton } from "../ActionButton";
-import { SEGMENT_PRICE } from "./assetStatus";
+import { SEGMENT_FEE_DOLLARS, SEGMENT_PRICE } from "../../state/actionCosts";
 import { BlockSourceForm } from "./BlockSourceForm";
 
 interface FirewallControlsProps {
@@ -44,7 +44,7 @@ export function FirewallControls({ network, cash, blockSourceText, busy, command
             <Check size={12} aria-hidden="true" />
           </>
         ) : (
-          "Segment network · $40"
+          `Segment network · $${SEGMENT_FEE_DOLLARS}`
         )}
       </ActionButton>
     </section>

@@ -3,7 +3,7 @@ import type { Server } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { ActionButton } from "../ActionButton";
 import { inMaintenance } from "../../state/derived";
-import { RESTORE_PRICE } from "./assetStatus";
+import { PATCH_SECONDS, RESTORE_FEE_DOLLARS, RESTORE_PRICE } from "../../state/actionCosts";
 
 interface HostActionsProps {
   server: Server;
@@ -59,10 +59,10 @@ export function HostActions({ server, tick, cash, busy, commands }: HostActionsP
         class="button"
         busy={busy}
         disabled={maintaining || server.patched}
-        onClick={() => commands.act({ type: "patch", host }, "Patching service. 12 seconds of planned downtime.")}
+        onClick={() => commands.act({ type: "patch", host }, `Patching service. ${PATCH_SECONDS} seconds of planned downtime.`)}
       >
         <Wrench size={13} aria-hidden="true" />
-        {server.patched ? "Patched" : "Patch · 12s"}
+        {server.patched ? "Patched" : `Patch · ${PATCH_SECONDS}s`}
       </ActionButton>
       <ActionButton
         class="button"
@@ -77,7 +77,7 @@ export function HostActions({ server, tick, cash, busy, commands }: HostActionsP
         }
       >
         <RotateCcw size={13} aria-hidden="true" />
-        Restore · $20
+        {`Restore · $${RESTORE_FEE_DOLLARS}`}
       </ActionButton>
     </div>
   );

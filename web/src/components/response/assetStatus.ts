@@ -3,10 +3,6 @@ import { inMaintenance } from "../../state/derived";
 
 // How the workbench describes the shown server, worked out as plain values.
 
-/** What the operator must have before a clean restore or a network segmentation, in millionths. */
-export const RESTORE_PRICE = 20_000_000;
-export const SEGMENT_PRICE = 40_000_000;
-
 export interface AssetPill {
   text: string;
   tone: "good" | "warn";
