@@ -15,8 +15,8 @@ const nlohmann::json* find_argument(const nlohmann::json& arguments, const char*
 Result<ConsoleCommand> read_act(const nlohmann::json& arguments) {
     const auto* action = find_argument(arguments, "action");
     if (action == nullptr) return fail("Missing argument \"action\"");
-    auto decoded = read_action(*action);
-    if (!decoded) return fail("Invalid action: " + decoded.error());
+    auto decoded = read_action_argument(*action);
+    if (!decoded) return fail(decoded.error());
     return ConsoleCommand{Act{std::move(decoded).value()}};
 }
 
@@ -28,6 +28,12 @@ Result<ConsoleCommand> read_search_logs(const nlohmann::json& arguments) {
 }
 
 }  // namespace
+
+Result<Action> read_action_argument(const nlohmann::json& action) {
+    auto decoded = read_action(action);
+    if (!decoded) return fail("Invalid action: " + decoded.error());
+    return decoded;
+}
 
 bool is_console_command_name(std::string_view name) {
     return name == "get_world" || name == "act" || name == "search_logs";

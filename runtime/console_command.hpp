@@ -28,6 +28,11 @@ using ConsoleCommand = std::variant<GetWorld, Act, SearchLogs>;
 // <reason>", "Missing argument \"query\"", "Argument \"query\" must be a string".
 Result<ConsoleCommand> read_console_command(std::string_view name, const nlohmann::json& arguments);
 
+// The "action" argument of an "act" command, decoded; fails with
+// "Invalid action: <reason>". The scenario runner reads its actions through
+// here too, so an unreadable action has one text wherever it is sent.
+Result<Action> read_action_argument(const nlohmann::json& action);
+
 // True for the three names above: a front door that also answers other
 // requests (window operations) routes these to the runtime.
 bool is_console_command_name(std::string_view name);

@@ -1,14 +1,16 @@
 #include "scenario_runner.hpp"
 
+#include <array>
 #include <nlohmann/json.hpp>
 
 #include "authority.hpp"
+#include "console_command.hpp"
 #include "enum_names.hpp"
 #include "json_read.hpp"
 #include "json_write.hpp"
+#include "starting_world.hpp"
 #include "tick.hpp"
 #include "view.hpp"
-#include "starting_world.hpp"
 #include "world_save.hpp"
 
 namespace vantorr {
@@ -33,12 +35,121 @@ std::string error_line(std::string_view text) {
     return out;
 }
 
-Result<std::string> string_argument(const nlohmann::json& command, const char* name) {
+Result<const nlohmann::json*> argument(const nlohmann::json& command, const char* name) {
     const auto found = command.find(name);
     if (found == command.end()) return fail(std::string("missing argument \"") + name + "\"");
-    if (!found->is_string()) return fail(std::string("argument \"") + name + "\" must be a string");
-    return found->get<std::string>();
+    return &*found;
 }
+
+Result<std::string> string_argument(const nlohmann::json& command, const char* name) {
+    auto found = argument(command, name);
+    if (!found) return fail(found.error());
+    if (!found.value()->is_string()) return fail(std::string("argument \"") + name + "\" must be a string");
+    return found.value()->get<std::string>();
+}
+
+Result<std::string> defender_view_json(const World& world) {
+    auto view = defender_view(world, local_operator(), world.identity.network_id);
+    if (!view) return fail(view.error());
+    return view_to_json(view.value());
+}
+
+// Each handler answers the JSON value that follows "ok", or the error text.
+// A decision is applied to a copy that replaces the world only when the
+// decision succeeds, so a refusal leaves the world as it was.
+using CommandHandler = Result<std::string> (*)(World& world, const nlohmann::json& command);
+
+Result<std::string> new_world(World& world, const nlohmann::json&) {
+    world = starting_world();
+    return std::string("true");
+}
+
+Result<std::string> load_world(World& world, const nlohmann::json& command) {
+    auto found = argument(command, "world");
+    if (!found) return fail(found.error());
+    auto loaded = read_world(*found.value());
+    if (!loaded) return fail(loaded.error());
+    world = std::move(loaded).value();
+    return std::string("true");
+}
+
+Result<std::string> run_ticks(World& world, const nlohmann::json& command) {
+    auto found = argument(command, "n");
+    if (!found) return fail(found.error());
+    const nlohmann::json& n = *found.value();
+    if (!n.is_number_unsigned() || n.get<u64>() < 1 || n.get<u64>() > kMaxTicksPerCommand) {
+        return fail("argument \"n\" must be a whole number from 1 to " + std::to_string(kMaxTicksPerCommand));
+    }
+    for (u64 i = n.get<u64>(); i > 0; --i) tick(world);
+    return std::to_string(world.tick);
+}
+
+Result<std::string> whole_world(World& world, const nlohmann::json&) { return world_to_json(world); }
+
+Result<std::string> save(World& world, const nlohmann::json& command) {
+    auto directory = string_argument(command, "data_dir");
+    if (!directory) return fail(directory.error());
+    if (directory.value().empty()) return fail("argument \"data_dir\" must not be empty");
+    if (auto saved = save_world(world, directory.value()); !saved) return fail(saved.error());
+    return std::string("true");
+}
+
+Result<std::string> view(World& world, const nlohmann::json&) { return defender_view_json(world); }
+
+Result<std::string> search(World& world, const nlohmann::json& command) {
+    auto query = string_argument(command, "query");
+    if (!query) return fail(query.error());
+    auto found = defender_logs(world, local_operator(), world.identity.network_id, query.value());
+    if (!found) return fail(found.error());
+    return to_json(found.value());
+}
+
+Result<std::string> act(World& world, const nlohmann::json& command) {
+    auto found = argument(command, "action");
+    if (!found) return fail(found.error());
+    auto action = read_action_argument(*found.value());
+    if (!action) return fail(action.error());
+    World next = world;
+    const Decision decision{world.identity.network_id, Decision::Defend{action.value()}};
+    if (auto applied = apply(next, local_operator(), decision); !applied) return fail(applied.error());
+    world = std::move(next);
+    return defender_view_json(world);
+}
+
+Result<std::string> attack(World& world, const nlohmann::json& command) {
+    auto player = string_argument(command, "player_id");
+    if (!player) return fail(player.error());
+    auto campaign_id = argument(command, "campaign_id");
+    if (!campaign_id) return fail(campaign_id.error());
+    if (!campaign_id.value()->is_number_unsigned()) return fail("argument \"campaign_id\" must be a whole number");
+    auto operation_name = string_argument(command, "operation");
+    if (!operation_name) return fail(operation_name.error());
+    const auto operation = enum_from_name<AttackOperation>(operation_name.value());
+    if (!operation) return fail("unknown operation `" + operation_name.value() + "`");
+    World next = world;
+    const Decision decision{world.identity.network_id,
+                            Decision::Attack{campaign_id.value()->get<u64>(), *operation}};
+    if (auto applied = apply(next, Principal{player.value()}, decision); !applied) return fail(applied.error());
+    world = std::move(next);
+    return std::string("true");
+}
+
+struct NamedHandler {
+    std::string_view name;
+    CommandHandler handle;
+};
+
+constexpr std::array kCommands{
+    NamedHandler{"new", new_world},
+    NamedHandler{"load", load_world},
+    NamedHandler{"tick", run_ticks},
+    NamedHandler{"world", whole_world},
+    NamedHandler{"save", save},
+    NamedHandler{"view", view},
+    NamedHandler{"search", search},
+    NamedHandler{"act", act},
+    NamedHandler{"attack", attack},
+};
 
 }  // namespace
 
@@ -51,82 +162,13 @@ std::string ScenarioRunner::answer(std::string_view line) {
     if (!command.is_object()) return error_line("a command must be a JSON object");
     auto name = string_argument(command, "cmd");
     if (!name) return error_line(name.error());
-    const std::string& cmd = name.value();
 
-    if (cmd == "new") {
-        world_ = starting_world();
-        return ok_line("true");
+    for (const auto& [command_name, handle] : kCommands) {
+        if (command_name != name.value()) continue;
+        auto answered = handle(world_, command);
+        return answered ? ok_line(answered.value()) : error_line(answered.error());
     }
-    if (cmd == "load") {
-        const auto found = command.find("world");
-        if (found == command.end()) return error_line("missing argument \"world\"");
-        auto world = read_world(*found);
-        if (!world) return error_line(world.error());
-        world_ = std::move(world).value();
-        return ok_line("true");
-    }
-    if (cmd == "tick") {
-        const auto found = command.find("n");
-        if (found == command.end()) return error_line("missing argument \"n\"");
-        if (!found->is_number_unsigned() || found->get<u64>() < 1 || found->get<u64>() > kMaxTicksPerCommand) {
-            return error_line("argument \"n\" must be a whole number from 1 to " + std::to_string(kMaxTicksPerCommand));
-        }
-        for (u64 i = found->get<u64>(); i > 0; --i) tick(world_);
-        return ok_line(std::to_string(world_.tick));
-    }
-    if (cmd == "world") return ok_line(world_to_json(world_));
-    if (cmd == "save") {
-        auto directory = string_argument(command, "data_dir");
-        if (!directory) return error_line(directory.error());
-        if (directory.value().empty()) return error_line("argument \"data_dir\" must not be empty");
-        if (auto saved = save_world(world_, directory.value()); !saved) return error_line(saved.error());
-        return ok_line("true");
-    }
-    if (cmd == "view") {
-        auto view = defender_view(world_, local_operator(), world_.identity.network_id);
-        if (!view) return error_line(view.error());
-        return ok_line(view_to_json(view.value()));
-    }
-    if (cmd == "search") {
-        auto query = string_argument(command, "query");
-        if (!query) return error_line(query.error());
-        auto found = defender_logs(world_, local_operator(), world_.identity.network_id, query.value());
-        if (!found) return error_line(found.error());
-        return ok_line(to_json(found.value()));
-    }
-    if (cmd == "act") {
-        const auto found = command.find("action");
-        if (found == command.end()) return error_line("missing argument \"action\"");
-        auto action = read_action(*found);
-        if (!action) return error_line("invalid action: " + action.error());
-        World next = world_;
-        const Decision decision{world_.identity.network_id, Decision::Defend{action.value()}};
-        if (auto applied = apply(next, local_operator(), decision); !applied) return error_line(applied.error());
-        world_ = std::move(next);
-        auto view = defender_view(world_, local_operator(), world_.identity.network_id);
-        if (!view) return error_line(view.error());
-        return ok_line(view_to_json(view.value()));
-    }
-    if (cmd == "attack") {
-        auto player = string_argument(command, "player_id");
-        if (!player) return error_line(player.error());
-        const auto campaign_id = command.find("campaign_id");
-        if (campaign_id == command.end()) return error_line("missing argument \"campaign_id\"");
-        if (!campaign_id->is_number_unsigned()) return error_line("argument \"campaign_id\" must be a whole number");
-        auto operation_name = string_argument(command, "operation");
-        if (!operation_name) return error_line(operation_name.error());
-        const auto operation = enum_from_name<AttackOperation>(operation_name.value());
-        if (!operation) return error_line("unknown operation `" + operation_name.value() + "`");
-        World next = world_;
-        const Decision decision{world_.identity.network_id,
-                                Decision::Attack{campaign_id->get<u64>(), *operation}};
-        if (auto applied = apply(next, Principal{player.value()}, decision); !applied) {
-            return error_line(applied.error());
-        }
-        world_ = std::move(next);
-        return ok_line("true");
-    }
-    return error_line("unknown command `" + cmd + "`");
+    return error_line("unknown command `" + name.value() + "`");
 }
 
 }  // namespace vantorr
