@@ -4,9 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "reachability.hpp"
+#include "containment.hpp"
 #include "event_log.hpp"
 #include "rack.hpp"
+#include "reachability.hpp"
 
 namespace vantorr {
 
@@ -20,25 +21,6 @@ constexpr u64 kPasswordGuessingWait = 20;
 constexpr u64 kLastGuessingFailure = 16;
 
 bool contains(const auto& list, const auto& value) { return std::find(list.begin(), list.end(), value) != list.end(); }
-
-std::string_view perimeter_service(const AttackCampaign& campaign) {
-    return campaign.kind == "web_compromise" ? "https" : "ssh";
-}
-
-enum class Containment { Holds, Paused, Contained };
-
-// Only a live foothold on a usable host keeps the attacker in.
-Containment check_containment(const World& world, const AttackCampaign& campaign) {
-    bool held_in_maintenance = false;
-    for (const auto& access : campaign.current_access) {
-        if (!is_live(access, world.user)) continue;
-        const Server* host = find_server(world, access.host);
-        if (!host) continue;
-        if (is_online(*host, world.tick)) return Containment::Holds;
-        if (!host->isolated && in_maintenance(*host, world.tick)) held_in_maintenance = true;
-    }
-    return held_in_maintenance ? Containment::Paused : Containment::Contained;
-}
 
 void gain_access(World& world, AttackCampaign& campaign, const std::string& host) {
     Access access{host, "service", true, false};
@@ -138,12 +120,11 @@ void attempt_lateral_movement(World& world, AttackCampaign& c) {
     c.stage = AttackStage::Collection;
 }
 
-// Footholds the attacker can work from right now: live, on an online server.
+// The hosts of the footholds the attacker can work from right now.
 std::vector<std::string> working_footholds(const World& world, const AttackCampaign& c) {
     std::vector<std::string> hosts;
     for (const auto& access : c.current_access) {
-        const Server* host = find_server(world, access.host);
-        if (host && is_online(*host, world.tick) && is_live(access, world.user)) hosts.push_back(access.host);
+        if (is_usable(world, access)) hosts.push_back(access.host);
     }
     return hosts;
 }
@@ -161,7 +142,7 @@ void transfer_records(World& world, AttackCampaign& c) {
         if (!can_connect(world, host, kExfiltrationAddress, "https")) continue;
         c.data_lost_mb += kTransferMegabytes;
         emit(world, EventKind::DATA_TRANSFER, host, host, kExfiltrationAddress, "deploy",
-             "24 MB outbound transfer to unfamiliar external destination");
+             std::to_string(kTransferMegabytes) + " MB outbound transfer to unfamiliar external destination");
     }
     c.stage = AttackStage::Complete;
 }
@@ -192,7 +173,7 @@ std::optional<int> chosen_step(const AttackCampaign& c) {
 // Perimeter check: before a foothold exists the attacker must still reach the target.
 bool perimeter_blocks(World& world, AttackCampaign& c) {
     if (c.stage != AttackStage::Reconnaissance && c.stage != AttackStage::InitialAccess) return false;
-    if (can_connect(world, c.source_ip, c.target, perimeter_service(c))) return false;
+    if (perimeter_open(world, c)) return false;
     emit(world, EventKind::FIREWALL_BLOCK, c.target, c.source_ip, c.target, "",
          "Perimeter denied connection; no initial access established.");
     c.stage = AttackStage::Contained;
@@ -217,12 +198,10 @@ void advance_campaign(World& world) {
     // The campaign lives inside the world; steps append to the world's lists
     // but never replace `world.campaign`, so the reference stays valid.
     AttackCampaign& c = *world.campaign;
-    if (!c.affected_hosts.empty()) {
-        switch (check_containment(world, c)) {
-            case Containment::Holds: break;
-            case Containment::Paused: return;
-            case Containment::Contained: c.stage = AttackStage::Contained; return;
-        }
+    switch (check_containment(world, c, ContainmentCheck::ClockStep)) {
+        case Containment::Holds: break;
+        case Containment::Paused: return;
+        case Containment::Contained: c.stage = AttackStage::Contained; return;
     }
     const auto step = chosen_step(c);
     if (!step) return;
