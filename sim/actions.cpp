@@ -6,37 +6,52 @@
 
 #include "campaign.hpp"
 #include "catalog.hpp"
-#include "json_write.hpp"
-#include "reachability.hpp"
+#include "containment.hpp"
 #include "event_log.hpp"
+#include "json_write.hpp"
 #include "money.hpp"
 #include "rack.hpp"
+#include "text_line.hpp"
 
 namespace vantorr {
 
 namespace {
 
+using Type = Action::Type;
+
 // Each action's JSON "type" and the name of its one text field ("" for none).
 struct ActionShape {
+    Type action;
     std::string_view type;
     std::string_view field;
 };
 
-constexpr std::array<ActionShape, 13> kShapes{{
-    {"buy", "kind"},
-    {"deploy", "host"},
-    {"block_source", "source_ip"},
-    {"isolate", "host"},
-    {"resume", "host"},
-    {"rotate_credentials", ""},
-    {"disable_user", ""},
-    {"enable_user", ""},
-    {"patch", "host"},
-    {"restore", "host"},
-    {"segment", ""},
-    {"pause", ""},
-    {"practice", "kind"},
-}};
+// One row per Action::Type, in its order (checked below), so that every
+// action can be read and the error for an unknown type lists them as declared.
+constexpr std::array kShapes{
+    ActionShape{Type::Buy, "buy", "kind"},
+    ActionShape{Type::Deploy, "deploy", "host"},
+    ActionShape{Type::BlockSource, "block_source", "source_ip"},
+    ActionShape{Type::Isolate, "isolate", "host"},
+    ActionShape{Type::Resume, "resume", "host"},
+    ActionShape{Type::RotateCredentials, "rotate_credentials", ""},
+    ActionShape{Type::DisableUser, "disable_user", ""},
+    ActionShape{Type::EnableUser, "enable_user", ""},
+    ActionShape{Type::Patch, "patch", "host"},
+    ActionShape{Type::Restore, "restore", "host"},
+    ActionShape{Type::Segment, "segment", ""},
+    ActionShape{Type::Pause, "pause", ""},
+    ActionShape{Type::Practice, "practice", "kind"},
+};
+
+constexpr bool one_shape_per_action_in_order() {
+    if (kShapes.size() != static_cast<std::size_t>(Type::Practice) + 1) return false;
+    for (std::size_t i = 0; i < kShapes.size(); ++i) {
+        if (kShapes[i].action != static_cast<Type>(i)) return false;
+    }
+    return true;
+}
+static_assert(one_shape_per_action_in_order(), "kShapes needs one row per Action::Type, in declaration order");
 
 // Costs and durations of the response actions, in whole dollars and ticks.
 constexpr i64 kRestoreFee = 20;
@@ -44,14 +59,11 @@ constexpr i64 kSegmentFee = 40;
 constexpr u64 kPatchSeconds = 12;
 constexpr u64 kRestoreSeconds = 15;
 
-const std::string kLocalhost = "127.0.0.1";
-
-// At most 40 bytes of an unknown "type", cut on a character boundary and
-// written as a JSON string: the error must stay one short line, whatever
+// At most kMaxExcerptBytes of an unknown "type", cut on a character boundary
+// and written as a JSON string: the error must stay one short line, whatever
 // line breaks or megabytes the page sent.
 std::string quoted_excerpt(const std::string& text) {
-    constexpr std::size_t kMaxShown = 40;
-    std::size_t cut = std::min(text.size(), kMaxShown);
+    std::size_t cut = std::min(text.size(), kMaxExcerptBytes);
     while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     std::string shown;
     write_json_string(shown, std::string_view(text).substr(0, cut));
@@ -70,22 +82,35 @@ std::string type_list() {
 
 // ---- the thirteen actions: every check first, then the effects ---------------
 
+// The events of the operator's own work on a host or the identity come from
+// the console's machine.
+void log_operator_event(World& world, EventKind kind, std::string_view host, std::string_view message) {
+    emit(world, kind, host, kLocalhost, "", "operator", message);
+}
+
+// Patch and restore take the host down for `seconds`; the clock finishes the job.
+void start_maintenance(World& world, Server& server, u64 seconds, const char* kind, const std::string& message) {
+    server.maintenance_until = world.tick + seconds;
+    server.maintenance_kind = kind;
+    log_operator_event(world, EventKind::SERVICE_STOPPED, server.id, message);
+}
+
 Status buy(World& world, const std::string& kind) {
     const ServiceSpec* service = service_spec(kind);
     if (!service) return fail("Unknown server type");
-    if (world.servers.size() >= kRackCapacity) return fail("Rack capacity reached (8 servers).");
+    if (world.servers.size() >= kRackCapacity) {
+        return fail("Rack capacity reached (" + std::to_string(kRackCapacity) + " servers).");
+    }
     if (auto paid = spend(world, service->price); !paid) return paid;
     add_server(world, kind);
     return {};
 }
 
-Status deploy(World& world, const std::string& host) {
-    Server* server = find_server(world, host);
-    if (!server) return fail("Unknown host");
-    if (server->deployed) return fail("Service already deployed");
-    server->deployed = true;
-    emit(world, EventKind::SERVICE_STARTED, host, kLocalhost, "", "operator",
-         "Service deployed; public or internal route follows its network zone.");
+Status deploy(World& world, Server& server) {
+    if (server.deployed) return fail("Service already deployed");
+    server.deployed = true;
+    log_operator_event(world, EventKind::SERVICE_STARTED, server.id,
+                       "Service deployed; public or internal route follows its network zone.");
     return {};
 }
 
@@ -100,43 +125,39 @@ Status block_source(World& world, const std::string& address) {
     return {};
 }
 
-Status isolate(World& world, const std::string& host) {
-    Server* server = find_server(world, host);
-    if (!server) return fail("Unknown host");
-    if (server->isolated) return fail("Host already isolated");
-    server->isolated = true;
-    emit(world, EventKind::HOST_ISOLATED, host, kLocalhost, "", "operator",
-         "All host network paths denied. Service revenue suspended; operating costs continue.");
+Status isolate(World& world, Server& server) {
+    if (server.isolated) return fail("Host already isolated");
+    server.isolated = true;
+    log_operator_event(world, EventKind::HOST_ISOLATED, server.id,
+                       "All host network paths denied. Service revenue suspended; operating costs continue.");
     return {};
 }
 
-Status resume(World& world, const std::string& host) {
-    Server* server = find_server(world, host);
-    if (!server) return fail("Unknown host");
-    if (in_maintenance(*server, world.tick)) return fail("Wait for maintenance to finish.");
+Status resume(World& world, Server& server) {
+    if (in_maintenance(server, world.tick)) return fail("Wait for maintenance to finish.");
     const bool training = world.identity.mode == WorldMode::LocalTraining;
     if (training) {
         for (const auto& foothold : world.footholds) {
-            if (foothold.host == host)
+            if (foothold.host == server.id)
                 return fail("Recovery check failed: restore a clean backup before reconnecting this host.");
         }
     }
-    server->isolated = false;
+    server.isolated = false;
     if (training) {
         for (auto& alert : world.alerts) {
-            if (alert.host == host) alert.resolved = true;
+            if (alert.host == server.id) alert.resolved = true;
         }
     }
-    emit(world, EventKind::SERVICE_STARTED, host, kLocalhost, "", "operator",
-         "Host reconnected after recovery checks. Service revenue resumed.");
+    log_operator_event(world, EventKind::SERVICE_STARTED, server.id,
+                       "Host reconnected after recovery checks. Service revenue resumed.");
     return {};
 }
 
 Status rotate_credentials(World& world) {
     world.user.credential.version += 1;
     world.user.credential.weak = false;
-    emit(world, EventKind::CREDENTIAL_ROTATED, "IDENTITY", kLocalhost, "", "operator",
-         "Deployment credential rotated. Previously stolen versions invalid; existing sessions remain.");
+    log_operator_event(world, EventKind::CREDENTIAL_ROTATED, "IDENTITY",
+                       "Deployment credential rotated. Previously stolen versions invalid; existing sessions remain.");
     return {};
 }
 
@@ -146,8 +167,8 @@ Status disable_user(World& world) {
     if (world.campaign) {
         for (auto& access : world.campaign->current_access) access.session = false;
     }
-    emit(world, EventKind::USER_DISABLED, "IDENTITY", kLocalhost, "", "operator",
-         "deploy disabled; active identity sessions revoked. Startup persistence is unaffected.");
+    log_operator_event(world, EventKind::USER_DISABLED, "IDENTITY",
+                       "deploy disabled; active identity sessions revoked. Startup persistence is unaffected.");
     return {};
 }
 
@@ -156,29 +177,22 @@ Status enable_user(World& world) {
     return {};
 }
 
-Status patch(World& world, const std::string& host) {
-    Server* server = find_server(world, host);
-    if (!server) return fail("Unknown host");
-    if (in_maintenance(*server, world.tick)) return fail("Maintenance already running");
-    if (server->patched) return fail("Service is already patched");
-    server->maintenance_until = world.tick + kPatchSeconds;
-    server->maintenance_kind = "patch";
-    emit(world, EventKind::SERVICE_STOPPED, host, kLocalhost, "", "operator",
-         "Patch started \xC2\xB7 12 seconds service downtime");
+Status patch(World& world, Server& server) {
+    if (in_maintenance(server, world.tick)) return fail("Maintenance already running");
+    if (server.patched) return fail("Service is already patched");
+    start_maintenance(world, server, kPatchSeconds, "patch",
+                      "Patch started \xC2\xB7 " + std::to_string(kPatchSeconds) + " seconds service downtime");
     return {};
 }
 
-Status restore(World& world, const std::string& host) {
-    Server* server = find_server(world, host);
-    if (!server) return fail("Unknown host");
-    if (in_maintenance(*server, world.tick)) return fail("Maintenance already running");
-    if (!server->isolated) return fail("Isolate the host before restoring.");
-    if (!server->backup.clean) return fail("No clean recovery point available");
+Status restore(World& world, Server& server) {
+    if (in_maintenance(server, world.tick)) return fail("Maintenance already running");
+    if (!server.isolated) return fail("Isolate the host before restoring.");
+    if (!server.backup.clean) return fail("No clean recovery point available");
     if (auto paid = spend(world, kRestoreFee); !paid) return paid;
-    server->maintenance_until = world.tick + kRestoreSeconds;
-    server->maintenance_kind = "restore";
-    emit(world, EventKind::SERVICE_STOPPED, host, kLocalhost, "", "operator",
-         "Clean restore started \xC2\xB7 15 seconds \xC2\xB7 $20");
+    start_maintenance(world, server, kRestoreSeconds, "restore",
+                      "Clean restore started \xC2\xB7 " + std::to_string(kRestoreSeconds) + " seconds \xC2\xB7 $" +
+                          std::to_string(kRestoreFee));
     return {};
 }
 
@@ -196,22 +210,30 @@ Status pause(World& world) {
     return {};
 }
 
+// The five host actions refuse a host the rack does not hold before any
+// check of their own.
+Status on_named_host(World& world, const std::string& host, Status (*action)(World&, Server&)) {
+    Server* server = find_server(world, host);
+    if (!server) return fail("Unknown host");
+    return action(world, *server);
+}
+
 Status run_action(World& world, const Action& action) {
     const std::string& arg = action.argument;
     switch (action.type) {
-        case Action::Type::Buy: return buy(world, arg);
-        case Action::Type::Deploy: return deploy(world, arg);
-        case Action::Type::BlockSource: return block_source(world, arg);
-        case Action::Type::Isolate: return isolate(world, arg);
-        case Action::Type::Resume: return resume(world, arg);
-        case Action::Type::RotateCredentials: return rotate_credentials(world);
-        case Action::Type::DisableUser: return disable_user(world);
-        case Action::Type::EnableUser: return enable_user(world);
-        case Action::Type::Patch: return patch(world, arg);
-        case Action::Type::Restore: return restore(world, arg);
-        case Action::Type::Segment: return segment(world);
-        case Action::Type::Pause: return pause(world);
-        case Action::Type::Practice: return start_campaign(world, arg);
+        case Type::Buy: return buy(world, arg);
+        case Type::Deploy: return on_named_host(world, arg, deploy);
+        case Type::BlockSource: return block_source(world, arg);
+        case Type::Isolate: return on_named_host(world, arg, isolate);
+        case Type::Resume: return on_named_host(world, arg, resume);
+        case Type::RotateCredentials: return rotate_credentials(world);
+        case Type::DisableUser: return disable_user(world);
+        case Type::EnableUser: return enable_user(world);
+        case Type::Patch: return on_named_host(world, arg, patch);
+        case Type::Restore: return on_named_host(world, arg, restore);
+        case Type::Segment: return segment(world);
+        case Type::Pause: return pause(world);
+        case Type::Practice: return start_campaign(world, arg);
     }
     return fail("Unknown action");
 }
@@ -222,20 +244,9 @@ void review_campaign(World& world) {
     if (world.campaign) {
         AttackCampaign& c = *world.campaign;
         update_timeline(c, world);
-        bool holds = false;
-        if (c.affected_hosts.empty()) {
-            const std::string_view service = c.kind == "web_compromise" ? "https" : "ssh";
-            holds = can_connect(world, c.source_ip, c.target, service);
-        } else {
-            for (const auto& access : c.current_access) {
-                const Server* host = find_server(world, access.host);
-                if (!host) continue;
-                const bool usable = is_online(*host, world.tick) && is_live(access, world.user);
-                const bool being_worked_on = !host->isolated && in_maintenance(*host, world.tick);
-                if (usable || being_worked_on) holds = true;
-            }
+        if (check_containment(world, c, ContainmentCheck::ActionReview) == Containment::Contained) {
+            c.stage = AttackStage::Contained;
         }
-        if (!holds) c.stage = AttackStage::Contained;
     }
     finish_campaign(world);
 }
@@ -272,10 +283,10 @@ Result<Action> read_action(const nlohmann::json& json) {
     if (type == json.end()) return fail("missing field `type`");
     if (!type->is_string()) return fail("field `type` must be a string");
     const auto& name = type->get_ref<const std::string&>();
-    for (std::size_t i = 0; i < kShapes.size(); ++i) {
-        if (kShapes[i].type != name) continue;
-        Action action{static_cast<Action::Type>(i), {}};
-        const std::string_view field = kShapes[i].field;
+    for (const auto& shape : kShapes) {
+        if (shape.type != name) continue;
+        Action action{shape.action, {}};
+        const std::string_view field = shape.field;
         if (field.empty()) return action;
         const auto value = json.find(field);
         if (value == json.end()) return fail("missing field `" + std::string(field) + "` for action `" + name + "`");

@@ -9,9 +9,6 @@ namespace vantorr {
 
 namespace {
 
-// A login from this network is a foreign one.
-constexpr std::string_view kAttackerNetworkPrefix = "192.0.2.";
-
 struct Candidate {
     std::string title;
     std::string severity;
@@ -35,9 +32,9 @@ std::optional<Candidate> rule_for(const World& world, const SecurityEvent& event
             const u64 count = recent_failed_logins(world, event);
             if (count < world.detection.threshold) return std::nullopt;
             return Candidate{"Authentication anomaly", "warning",
-                             std::to_string(count) +
-                                 " failed logins within 60s. Review successful authentications before choosing a "
-                                 "response."};
+                             std::to_string(count) + " failed logins within " +
+                                 std::to_string(kFailedLoginWindowSeconds) +
+                                 "s. Review successful authentications before choosing a response."};
         }
         case EventKind::AUTH_LOGIN_SUCCESS:
             if (!event.source_ip.starts_with(kAttackerNetworkPrefix)) return std::nullopt;

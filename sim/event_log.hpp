@@ -7,6 +7,10 @@
 
 namespace vantorr {
 
+// The source address of the events the operator's console and the system
+// itself write.
+inline constexpr std::string_view kLocalhost = "127.0.0.1";
+
 // Appends one event with the next id and the current tick; the log keeps its
 // newest kMaxEvents events.
 void emit(World& world, EventKind kind, std::string_view host, std::string_view source_ip,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "detection.hpp"
 #include "event_log.hpp"
 #include "rack.hpp"
 
@@ -26,10 +27,11 @@ World starting_world() {
         persona("grey-market", "Grey Market", "Credential broker", 5, 5),
         persona("night-shift", "Night Shift", "Patient operator", 7, 8),
     };
-    world.detection = DetectionRule{"auth-burst", 5, 60};
+    world.detection =
+        DetectionRule{std::string(kFailedLoginRuleId), kFailedLoginThreshold, kFailedLoginWindowSeconds};
     add_server(world, "web");
     world.servers.front().deployed = true;
-    emit(world, EventKind::SERVICE_STARTED, "WEB-01", "127.0.0.1", "", "system",
+    emit(world, EventKind::SERVICE_STARTED, "WEB-01", kLocalhost, "", "system",
          "Web hosting deployed. Clean immutable recovery point created.");
     return world;
 }

@@ -1,5 +1,6 @@
 #include "tick.hpp"
 
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,10 +64,10 @@ void report_maintenance(World& world, const std::vector<CompletedMaintenance>& c
             if (world.campaign) {
                 std::erase_if(world.campaign->current_access, [&](const Access& a) { return a.host == job.host; });
             }
-            emit(world, EventKind::BACKUP_RESTORED, job.host, "127.0.0.1", "", "operator",
+            emit(world, EventKind::BACKUP_RESTORED, job.host, kLocalhost, "", "operator",
                  "Clean backup restored. Sessions and endpoint persistence removed. Host remains isolated.");
         } else {
-            emit(world, EventKind::SERVICE_PATCHED, job.host, "127.0.0.1", "", "operator",
+            emit(world, EventKind::SERVICE_PATCHED, job.host, kLocalhost, "", "operator",
                  "Patch complete. Web weakness removed; existing access is unaffected.");
         }
     }
@@ -95,7 +96,7 @@ void write_routine_traffic(World& world) {
 void start_due_campaign(World& world) {
     if (world.campaign || world.tick < world.next_attack_tick) return;
     static constexpr std::string_view kKinds[] = {"brute_force", "stolen_credential", "web_compromise"};
-    const std::string_view kind = world.next_campaign == 1 ? kKinds[0] : kKinds[draw(world) % 3];
+    const std::string_view kind = world.next_campaign == 1 ? kKinds[0] : kKinds[draw(world) % std::size(kKinds)];
     if (!start_campaign(world, kind)) world.next_attack_tick = world.tick + kCampaignRetryDelay;
 }
 
