@@ -92,7 +92,7 @@ Status start_campaign(World& world, std::string_view kind) {
     campaign.id = world.next_campaign;
     campaign.attacker = attack->attacker_id;
     campaign.target = target;
-    campaign.source_ip = "192.0.2." + std::to_string(campaign.id % 180 + 40);
+    campaign.source_ip = std::string(kAttackerNetworkPrefix) + std::to_string(campaign.id % 180 + 40);
     campaign.objective = "Collect and transfer hosted data";
     campaign.kind = std::string(kind);
     campaign.stage = AttackStage::Reconnaissance;

@@ -9,6 +9,10 @@
 
 namespace vantorr {
 
+// Every campaign's source address lies in this network, which is how the
+// detection rules tell a foreign login.
+inline constexpr std::string_view kAttackerNetworkPrefix = "192.0.2.";
+
 // Starts a campaign of an attack kind against an online DMZ server chosen by
 // the world's generator. Refusals (the world is unchanged):
 // "An exercise is already running. Investigate and contain it first.",

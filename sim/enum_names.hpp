@@ -13,38 +13,50 @@ namespace vantorr {
 template <class E>
 struct EnumNames;
 
+// How many enumerators an enumeration has, given its last one: the name
+// tables below must hold exactly that many, so adding an enumerator without
+// its name (or the other way round) does not compile.
+template <class E>
+constexpr std::size_t count_through(E last) {
+    return static_cast<std::size_t>(last) + 1;
+}
+
 template <>
 struct EnumNames<WorldMode> {
-    static constexpr std::array<std::string_view, 2> names{"LocalTraining", "Hosted"};
+    static constexpr auto names = std::to_array<std::string_view>({"LocalTraining", "Hosted"});
 };
+static_assert(EnumNames<WorldMode>::names.size() == count_through(WorldMode::Hosted));
 
 template <>
 struct EnumNames<AttackStage> {
-    static constexpr std::array<std::string_view, 10> names{
+    static constexpr auto names = std::to_array<std::string_view>({
         "Reconnaissance", "InitialAccess", "Execution",   "Persistence", "Discovery",
         "LateralMovement", "Collection",   "Exfiltration", "Complete",    "Contained",
-    };
+    });
 };
+static_assert(EnumNames<AttackStage>::names.size() == count_through(AttackStage::Contained));
 
 template <>
 struct EnumNames<EventKind> {
-    static constexpr std::array<std::string_view, 18> names{
+    static constexpr auto names = std::to_array<std::string_view>({
         "AUTH_LOGIN_FAILED", "AUTH_LOGIN_SUCCESS", "HTTP_REQUEST",       "PROCESS_STARTED",
         "FILE_CREATED",      "NETWORK_CONNECTION", "FIREWALL_BLOCK",     "DATA_TRANSFER",
         "SERVICE_STARTED",   "SERVICE_STOPPED",    "HOST_ISOLATED",      "SOURCE_BLOCKED",
         "CREDENTIAL_ROTATED", "USER_DISABLED",     "SERVICE_PATCHED",    "BACKUP_RESTORED",
         "NETWORK_SEGMENTED", "CAMPAIGN_ENDED",
-    };
+    });
 };
+static_assert(EnumNames<EventKind>::names.size() == count_through(EventKind::CAMPAIGN_ENDED));
 
 template <>
 struct EnumNames<AttackOperation> {
-    static constexpr std::array<std::string_view, 8> names{
+    static constexpr auto names = std::to_array<std::string_view>({
         "enumerate_public_service", "attempt_initial_access", "execute_simulated_task",
         "establish_persistence",    "discover_reachable_hosts", "attempt_lateral_movement",
         "collect_records",          "transfer_records",
-    };
+    });
 };
+static_assert(EnumNames<AttackOperation>::names.size() == count_through(AttackOperation::TransferRecords));
 
 template <class E>
 concept NamedEnum = requires { EnumNames<E>::names; };

@@ -156,6 +156,10 @@ enum class AttackStage {
     Contained,
 };
 
+// Operation n is the move of the stage at position n (see AttackOperation).
+static_assert(static_cast<int>(AttackOperation::TransferRecords) == static_cast<int>(AttackStage::Exfiltration),
+              "one attack operation per kill-chain stage up to Exfiltration");
+
 enum class EventKind {
     AUTH_LOGIN_FAILED,
     AUTH_LOGIN_SUCCESS,
