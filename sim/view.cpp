@@ -2,7 +2,6 @@
 
 #include "authority.hpp"
 #include "catalog.hpp"
-#include "money.hpp"
 #include "json_write.hpp"
 #include "query.hpp"
 #include "view_layout.hpp"
@@ -12,21 +11,17 @@ namespace vantorr {
 Result<WorldView> defender_view(const World& world, const Principal& principal, const std::string& network_id) {
     if (auto gate = check_identity(world, principal, network_id, true); !gate) return fail(gate.error());
     WorldView view;
-    view.tick = world.tick;
-    view.cash = world.cash;
-    view.net_per_min = net_per_min(world);
-    view.paused = view_layout::shown_paused(world);
-    view.servers = world.servers;
-    view.network = world.network;
-    view.user = world.user;
+    view_layout::for_each_field([&](const auto& field) {
+        if constexpr (!view_layout::is_appended_by_writer<std::remove_cvref_t<decltype(field)>>) {
+            view.*field.member = view_layout::shown_part(world, field);
+        }
+    });
     view.events.reserve(world.events.size());
     for (const auto& event : world.events) {
         if (view_layout::shows_event(world, event)) view.events.push_back(event);
     }
-    view.alerts = world.alerts;
     if (view_layout::shows_reports(world)) view.reports = world.reports;
     view.catalog = &catalog();
-    view.detection = world.detection;
     return view;
 }
 
@@ -37,17 +32,24 @@ Result<std::vector<SecurityEvent>> defender_logs(const World& world, const Princ
     return search(view.value().events, query);
 }
 
+namespace {
+
+template <class T>
+void write_view_value(std::string& out, const T& value) {
+    write_json(out, value);
+}
+
+// A view made by hand may leave the catalogue out; it is the built-in one.
+void write_view_value(std::string& out, const Catalog* const& shown) { write_json(out, shown ? *shown : catalog()); }
+
+}  // namespace
+
 std::string view_to_json(const WorldView& view) {
     std::string out;
     std::size_t timeline_events = view.events.size();
     for (const auto& report : view.reports) timeline_events += report.timeline.size();
     out.reserve(4096 + timeline_events * 256);
-    const view_layout::Fields fields{view.tick,    view.cash, view.net_per_min, view.paused,   view.servers,
-                                     view.network, view.user, view.alerts,      view.detection};
-    view_layout::write_view(
-        out, fields, [&](std::string& text) { write_json(text, view.events); },
-        [&](std::string& text) { write_json(text, view.reports); },
-        [&](std::string& text) { write_json(text, view.catalog ? *view.catalog : catalog()); });
+    view_layout::write_view(out, [&](std::string& text, const auto& field) { write_view_value(text, view.*field.member); });
     return out;
 }
 

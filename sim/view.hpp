@@ -31,10 +31,10 @@ Result<WorldView> defender_view(const World& world, const Principal& principal, 
 Result<std::vector<SecurityEvent>> defender_logs(const World& world, const Principal& principal,
                                                  const std::string& network_id, const std::string& query);
 
-// The view's JSON: keys tick, cash, net_per_min, paused, servers, network,
-// user, events, alerts, reports, catalog, detection. A program that asks for
-// the view of one world again and again uses ViewWriter (view_writer.hpp),
-// which writes these same bytes without copying the world into a view.
+// The view's JSON, its keys in the order of the view's field list
+// (view_layout.hpp). A program that asks for the view of one world again and
+// again uses ViewWriter (view_writer.hpp), which writes these same bytes
+// without copying the world into a view.
 std::string view_to_json(const WorldView& view);
 
 }  // namespace vantorr

@@ -1,20 +1,33 @@
 #pragma once
-// The two halves of the defender view that both of its writers share, so
-// that `view_to_json` (from a WorldView) and `ViewWriter` (straight from the
-// world, with kept texts) cannot drift apart:
-//   - what a defender may see of a world (the rules of the view), and
-//   - the view's JSON object, key by key in the order the page reads them.
-// The writers differ only in how they append the events, the reports and the
-// catalogue.
+// The defender view declared once, the way the model's records are
+// (model_schema.hpp): each key of the view's JSON, in the order the page
+// reads them, with the WorldView member that holds its value and where that
+// value comes from in the world. Its three writers walk this one list:
+//   - `defender_view` copies each part out of the world into a WorldView,
+//   - `view_to_json` writes a WorldView,
+//   - `ViewWriter` writes straight from the world, with kept texts,
+// so none of them names a key or a part of the world by hand.
+//
+// The log, the reports and the catalogue are marked `kAppendedByWriter`:
+// what the defender sees of them is a choice (a filter, a pointer to the
+// built-in catalogue) and ViewWriter reuses their texts, so each writer
+// appends them its own way.
 
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <tuple>
+#include <type_traits>
 
 #include "json_write.hpp"
 #include "model.hpp"
+#include "model_schema.hpp"
+#include "money.hpp"
+#include "view.hpp"
 
-namespace vantorr::view_layout {
+namespace vantorr {
+
+namespace view_layout {
 
 // A hosted world keeps the outcome of campaigns from its defender: no
 // reports, no campaign-ended markers, and no pause (hosted time never stops).
@@ -25,55 +38,78 @@ inline bool shows_event(const World& world, const SecurityEvent& event) {
 inline bool shows_reports(const World& world) { return !is_hosted(world); }
 inline bool shown_paused(const World& world) { return is_hosted(world) ? false : world.paused; }
 
-// Everything of the view but the events, the reports and the catalogue.
-struct Fields {
-    u64 tick = 0;
-    i64 cash = 0;
-    i64 net_per_min = 0;
-    bool paused = false;
-    const std::vector<Server>& servers;
-    const Network& network;
-    const User& user;
-    const std::vector<Alert>& alerts;
-    const DetectionRule& detection;
+// The source of a key that each writer appends its own way.
+struct AppendedByWriter {};
+inline constexpr AppendedByWriter kAppendedByWriter{};
+
+// One key of the view. `from_world` is a member of World or a function of
+// the world (either is called with std::invoke), or kAppendedByWriter.
+template <class Member, class Source>
+struct ViewField {
+    std::string_view name;
+    Member WorldView::*member;
+    Source from_world;
 };
 
-// Appends the view object. Each `append_*` is called with `out` at the place
-// of its key's value and appends that whole value (an array, or the
-// catalogue's object).
-template <class AppendEvents, class AppendReports, class AppendCatalog>
-void write_view(std::string& out, const Fields& fields, AppendEvents&& append_events,
-                AppendReports&& append_reports, AppendCatalog&& append_catalog) {
-    const auto key = [&out](std::string_view name, bool first = false) {
-        out.append(first ? "{\"" : ",\"");
-        out.append(name);
-        out.append("\":");
+template <class Member, class Source>
+constexpr ViewField<Member, Source> view_field(std::string_view name, Member WorldView::*member, Source from_world) {
+    return {name, member, from_world};
+}
+
+template <class Field>
+inline constexpr bool is_appended_by_writer =
+    std::is_same_v<std::remove_cvref_t<decltype(Field::from_world)>, AppendedByWriter>;
+
+// The part of the world a field shows, by reference when the world holds it.
+template <class Field>
+decltype(auto) shown_part(const World& world, const Field& field) {
+    return std::invoke(field.from_world, world);
+}
+
+}  // namespace view_layout
+
+template <>
+struct Schema<WorldView> {
+    static constexpr auto fields = std::tuple{
+        view_layout::view_field("tick", &WorldView::tick, &World::tick),
+        view_layout::view_field("cash", &WorldView::cash, &World::cash),
+        view_layout::view_field("net_per_min", &WorldView::net_per_min, &net_per_min),
+        view_layout::view_field("paused", &WorldView::paused, &view_layout::shown_paused),
+        view_layout::view_field("servers", &WorldView::servers, &World::servers),
+        view_layout::view_field("network", &WorldView::network, &World::network),
+        view_layout::view_field("user", &WorldView::user, &World::user),
+        view_layout::view_field("events", &WorldView::events, view_layout::kAppendedByWriter),
+        view_layout::view_field("alerts", &WorldView::alerts, &World::alerts),
+        view_layout::view_field("reports", &WorldView::reports, view_layout::kAppendedByWriter),
+        view_layout::view_field("catalog", &WorldView::catalog, view_layout::kAppendedByWriter),
+        view_layout::view_field("detection", &WorldView::detection, &World::detection),
     };
-    key("tick", true);
-    write_json(out, fields.tick);
-    key("cash");
-    write_json(out, fields.cash);
-    key("net_per_min");
-    write_json(out, fields.net_per_min);
-    key("paused");
-    write_json(out, fields.paused);
-    key("servers");
-    write_json(out, fields.servers);
-    key("network");
-    write_json(out, fields.network);
-    key("user");
-    write_json(out, fields.user);
-    key("events");
-    append_events(out);
-    key("alerts");
-    write_json(out, fields.alerts);
-    key("reports");
-    append_reports(out);
-    key("catalog");
-    append_catalog(out);
-    key("detection");
-    write_json(out, fields.detection);
+};
+
+namespace view_layout {
+
+// Calls `visit(field)` for each key of the view, in order.
+template <class Visit>
+void for_each_field(Visit&& visit) {
+    std::apply([&](const auto&... fields) { (visit(fields), ...); }, Schema<WorldView>::fields);
+}
+
+// Appends the view object: each key, then whatever `append_value(out, field)`
+// appends at the place of its value (a number, an array, an object).
+template <class AppendValue>
+void write_view(std::string& out, AppendValue&& append_value) {
+    char separator = '{';
+    for_each_field([&](const auto& field) {
+        out.push_back(separator);
+        separator = ',';
+        out.push_back('"');
+        out.append(field.name);
+        out.append("\":");
+        append_value(out, field);
+    });
     out.push_back('}');
 }
 
-}  // namespace vantorr::view_layout
+}  // namespace view_layout
+
+}  // namespace vantorr

@@ -6,7 +6,6 @@
 #include "catalog.hpp"
 #include "json_write.hpp"
 #include "view_layout.hpp"
-#include "money.hpp"
 
 namespace vantorr {
 
@@ -59,13 +58,13 @@ Result<std::string> ViewWriter::defender_view_json(const World& world, const Pri
         if (catalog_json_.empty()) catalog_json_ = to_json(catalog());
         std::string out;
         out.reserve(last_size_ + 4096);
-        const view_layout::Fields fields{world.tick,      world.cash,    net_per_min(world),
-                                         view_layout::shown_paused(world), world.servers, world.network,
-                                         world.user,      world.alerts,  world.detection};
-        view_layout::write_view(
-            out, fields, [&](std::string& text) { append_events(text, world); },
-            [&](std::string& text) { append_reports(text, world); },
-            [&](std::string& text) { text.append(catalog_json_); });
+        view_layout::write_view(out, [&](std::string& text, const auto& field) {
+            if constexpr (view_layout::is_appended_by_writer<std::remove_cvref_t<decltype(field)>>) {
+                append_own(text, world, field.member);
+            } else {
+                write_json(text, view_layout::shown_part(world, field));
+            }
+        });
         last_size_ = out.size();
         return out;
     } catch (...) {
@@ -75,6 +74,18 @@ Result<std::string> ViewWriter::defender_view_json(const World& world, const Pri
         reports_.clear();
         throw;
     }
+}
+
+void ViewWriter::append_own(std::string& out, const World& world, std::vector<SecurityEvent> WorldView::*) {
+    append_events(out, world);
+}
+
+void ViewWriter::append_own(std::string& out, const World& world, std::vector<IncidentReport> WorldView::*) {
+    append_reports(out, world);
+}
+
+void ViewWriter::append_own(std::string& out, const World&, const Catalog* WorldView::*) {
+    out.append(catalog_json_);
 }
 
 void ViewWriter::append_events(std::string& out, const World& world) {

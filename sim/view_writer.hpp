@@ -24,6 +24,7 @@
 
 #include "model.hpp"
 #include "result.hpp"
+#include "view.hpp"
 
 namespace vantorr {
 
@@ -65,6 +66,11 @@ public:
     std::size_t kept_reports() const { return reports_.size(); }
 
 private:
+    // The keys the view's field list leaves to its writers, told apart by
+    // the type of their WorldView member.
+    void append_own(std::string& out, const World& world, std::vector<SecurityEvent> WorldView::*events);
+    void append_own(std::string& out, const World& world, std::vector<IncidentReport> WorldView::*reports);
+    void append_own(std::string& out, const World& world, const Catalog* WorldView::*catalog);
     void append_events(std::string& out, const World& world);
     void append_reports(std::string& out, const World& world);
 
