@@ -1,4 +1,4 @@
-// `vantorr_bench_shell`: the desktop program with one measuring hook, used
+// `desktop_bench`: the desktop program with one measuring hook, used
 // only by bench/desktop_bench.sh and never installed.
 //
 // VANTORR_BENCH_REPORT=<file> makes it append to <file>:

@@ -3,7 +3,7 @@
 # machine's load average when it was taken:
 #   start-up     exec to the first drawn console with the world on it
 #                (the page's footer clock, two frames after it appeared;
-#                see app/bench_main.cpp), median of five fresh starts of
+#                see bench/desktop_bench.cpp), median of five fresh starts of
 #                the full-size save (each run is listed), and beside it
 #                exec to the first "get_world" answered                budget 1 s
 #   round trip   "get_world" for the full-size world, timed in the
@@ -20,8 +20,8 @@
 #                processes) with the page polling as usual, median of
 #                three 30 s windows after 10 s of settling             budget 3 % of one core
 #   memory       resident size of the program and of the whole tree
-# Uses build/app/vantorr_bench_shell (the program with a measuring hook, see
-# app/bench_main.cpp) and build/bench/vantorr_write_full_size_save.
+# Uses build/bench/desktop_bench (the program with a measuring hook, see
+# bench/desktop_bench.cpp) and build/bench/write_full_size_save.
 # Usage: bench/desktop_bench.sh [build directory]   (default: build)
 # Exits non-zero when a figure is over its budget.
 set -euo pipefail
@@ -33,8 +33,8 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1600x1000x24" "$self" "$build"
 fi
 
-shell=$build/app/vantorr_bench_shell
-writer=$build/bench/vantorr_write_full_size_save
+shell=$build/bench/desktop_bench
+writer=$build/bench/write_full_size_save
 for binary in "$shell" "$writer"; do
   [ -x "$binary" ] || { echo "desktop_bench.sh: $binary is missing; build first (scripts/build)" >&2; exit 2; }
 done

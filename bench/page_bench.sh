@@ -8,7 +8,7 @@
 #   idle main thread     per minute, console open
 #   JS heap              after GC at the start and after N minutes: no
 #                        growth (over 0.5 MB)
-# Uses build/server/vantorr-web and build/bench/vantorr_write_full_size_save,
+# Uses build/server/vantorr-web and build/bench/write_full_size_save,
 # and e2e/ (npm ci there) with /usr/bin/chromium.
 # Usage: bench/page_bench.sh [--build DIR] [--minutes N] [--refreshes N]
 #                            [--profile] [--page-build DIR] [--check]

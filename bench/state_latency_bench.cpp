@@ -1,7 +1,7 @@
 // Times GET /api/state against a running vantorr-web the way the page calls
 // it: one keep-alive connection, one request after another, with the session
 // cookie the printed address hands out.
-// Usage: vantorr_web_bench_latency SIGN_IN_URL [REQUESTS]
+// Usage: state_latency_bench SIGN_IN_URL [REQUESTS]
 // Prints: requests=N median_ms=… p99_ms=… max_ms=… body_bytes=…
 
 #include <httplib.h>
@@ -39,7 +39,7 @@ double percentile(std::vector<double> sorted, double fraction) {
 int main(int argc, char** argv) {
     Address address;
     if (argc < 2 || !parse_address(argv[1], address)) {
-        std::fputs("Usage: vantorr_web_bench_latency SIGN_IN_URL [REQUESTS]\n", stderr);
+        std::fputs("Usage: state_latency_bench SIGN_IN_URL [REQUESTS]\n", stderr);
         return 2;
     }
     const int requests = argc > 2 ? std::stoi(argv[2]) : 1000;
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     client.set_keep_alive(true);
     const auto signed_in = client.Get(address.path);
     if (!signed_in || signed_in->status != 303 || !signed_in->has_header("Set-Cookie")) {
-        std::fputs("vantorr_web_bench_latency: signing in failed\n", stderr);
+        std::fputs("state_latency_bench: signing in failed\n", stderr);
         return 1;
     }
     const std::string cookie = signed_in->get_header_value("Set-Cookie").substr(0, signed_in->get_header_value("Set-Cookie").find(';'));
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         const auto answer = client.Get("/api/state", headers);
         const auto stop = std::chrono::steady_clock::now();
         if (!answer || answer->status != 200) {
-            std::fprintf(stderr, "vantorr_web_bench_latency: request %d failed\n", i);
+            std::fprintf(stderr, "state_latency_bench: request %d failed\n", i);
             return 1;
         }
         body_bytes = answer->body.size();

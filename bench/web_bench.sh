@@ -9,8 +9,8 @@
 #                   one core) and, beside it, of Chromium's whole process
 #                   tree (no budget: the browser is the player's own)
 # Each figure is printed with the machine's load average when it was taken.
-# Uses build/server/vantorr-web, build/bench/vantorr_write_full_size_save and
-# build/server/vantorr_web_bench_latency, and e2e/ (npm ci there) with
+# Uses build/server/vantorr-web, build/bench/write_full_size_save and
+# build/bench/state_latency_bench, and e2e/ (npm ci there) with
 # /usr/bin/chromium.
 # Usage: bench/web_bench.sh [build directory]   (default: build)
 # Exits non-zero when a figure is over its budget.
@@ -18,7 +18,7 @@ set -euo pipefail
 build=$(realpath "${1:-$(dirname "$0")/../build}")
 cd "$(dirname "$0")/.."
 
-latency=$build/server/vantorr_web_bench_latency
+latency=$build/bench/state_latency_bench
 source bench/lib/full_size_web_server.sh
 start_full_size_web_server web_bench.sh "$build" "$latency"
 

@@ -8,8 +8,8 @@
 #                              beside a signed-in player for 30 s: the
 #                              player's worst latency (budget 500 ms) and the
 #                              server's memory before, at peak and after
-# Uses build/server/vantorr-web, build/bench/vantorr_write_full_size_save and
-# build/server/vantorr_web_load.
+# Uses build/server/vantorr-web, build/bench/write_full_size_save and
+# build/bench/web_load_bench.
 # Usage: bench/web_load_bench.sh [build directory] [seconds]   (defaults: build, 30)
 # Exits non-zero when the player's worst latency is over its budget, a load
 # run saw failures, or the server's memory grew by more than 32 MB.
@@ -18,7 +18,7 @@ build=$(realpath "${1:-$(dirname "$0")/../build}")
 seconds=${2:-30}
 cd "$(dirname "$0")/.."
 
-load=$build/server/vantorr_web_load
+load=$build/bench/web_load_bench
 source bench/lib/full_size_web_server.sh
 start_full_size_web_server web_load_bench.sh "$build" "$load"
 

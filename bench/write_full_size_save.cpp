@@ -1,7 +1,7 @@
 // Writes the full-size world (every list at its bound) as the save in the
 // given data directory, so that the whole-program benches (desktop_bench.sh,
 // web_bench.sh) measure the programs at their heaviest.
-// Usage: vantorr_write_full_size_save DIR
+// Usage: write_full_size_save DIR
 
 #include <cstdio>
 
@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fputs("Usage: vantorr_write_full_size_save DIR\n", stderr);
+        std::fputs("Usage: write_full_size_save DIR\n", stderr);
         return 2;
     }
     if (auto saved = vantorr::save_world(vantorr::fixtures::full_size_world(), argv[1]); !saved) {

@@ -10,7 +10,7 @@ start_full_size_web_server() {
   local name=$1 build=$2
   shift 2
   server=$build/server/vantorr-web
-  local seed=$build/bench/vantorr_write_full_size_save
+  local seed=$build/bench/write_full_size_save
   local binary
   for binary in "$server" "$seed" "$@"; do
     [ -x "$binary" ] || { echo "$name: $binary is missing; build first (scripts/build)" >&2; exit 2; }
