@@ -18,13 +18,6 @@ std::string JsonPath::text() const {
     return out;
 }
 
-std::string JsonPath::field() const {
-    for (auto it = segments_.rbegin(); it != segments_.rend(); ++it) {
-        if (!it->is_index) return std::string(it->key);
-    }
-    return {};
-}
-
 namespace json_detail {
 
 namespace {

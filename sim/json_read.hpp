@@ -31,7 +31,6 @@ public:
     void push(std::size_t index) { segments_.push_back({{}, index, true}); }
     void pop() { segments_.pop_back(); }
     std::string text() const;
-    std::string field() const;  // the innermost key, or "" at the top
 
 private:
     struct Segment {
