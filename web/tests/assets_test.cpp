@@ -1,15 +1,31 @@
 #include "assets.hpp"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <regex>
 #include <string>
-
-#include "sha256.hpp"
+#include <string_view>
 
 namespace vantorr {
 namespace {
+
+// The SHA-256 digest of `data` in base64, the form a content-security policy
+// names a script by. GLib computes it, independently of the page build that
+// wrote the policy's hash.
+std::string sha256_base64(std::string_view data) {
+    GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
+    g_checksum_update(checksum, reinterpret_cast<const guchar*>(data.data()), static_cast<gssize>(data.size()));
+    guint8 digest[32];
+    gsize length = sizeof digest;
+    g_checksum_get_digest(checksum, digest, &length);
+    g_checksum_free(checksum);
+    gchar* encoded = g_base64_encode(digest, length);
+    std::string text(encoded);
+    g_free(encoded);
+    return text;
+}
 
 // The module script's path as index.html names it, which is how a browser finds it.
 std::string module_script_path() {
@@ -27,10 +43,10 @@ std::string style_sheet_path() {
 }
 
 TEST(Sha256, MatchesPublishedVectors) {
-    EXPECT_EQ(testing::base64(testing::sha256("")), "47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=");
-    EXPECT_EQ(testing::base64(testing::sha256("abc")), "ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=");
+    EXPECT_EQ(sha256_base64(""), "47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=");
+    EXPECT_EQ(sha256_base64("abc"), "ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=");
     // Two blocks of input: the padding spills into a second block.
-    EXPECT_EQ(testing::base64(testing::sha256(std::string(64, 'a'))), "/+BU/nrgy23GXDr5th1SCfQ5hR20PQulmXM33xVGaOs=");
+    EXPECT_EQ(sha256_base64(std::string(64, 'a')), "/+BU/nrgy23GXDr5th1SCfQ5hR20PQulmXM33xVGaOs=");
 }
 
 TEST(Assets, ServesExactlyTheThreeBuiltFilesReferencedByIndexHtml) {
@@ -86,7 +102,7 @@ TEST(Assets, IgnoresTheQueryAndFragmentOfAFilePath) {
 
 TEST(ContentSecurityPolicy, HashesTheServedModuleScript) {
     const auto served = find_asset(module_script_path()).body;
-    const auto hash = testing::base64(testing::sha256(served));
+    const auto hash = sha256_base64(served);
     EXPECT_EQ(module_script_sha256(), hash);
     EXPECT_NE(shell_content_security_policy().find("script-src 'self' 'sha256-" + hash + "'"), std::string::npos);
 }
