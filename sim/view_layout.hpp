@@ -19,7 +19,6 @@
 #include <tuple>
 #include <type_traits>
 
-#include "json_write.hpp"
 #include "model.hpp"
 #include "model_schema.hpp"
 #include "money.hpp"
