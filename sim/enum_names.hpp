@@ -58,6 +58,13 @@ struct EnumNames<AttackOperation> {
 };
 static_assert(EnumNames<AttackOperation>::names.size() == count_through(AttackOperation::TransferRecords));
 
+// A campaign controller's "kind" (the player variant also carries "player_id").
+template <>
+struct EnumNames<CampaignController::Kind> {
+    static constexpr auto names = std::to_array<std::string_view>({"npc", "player"});
+};
+static_assert(EnumNames<CampaignController::Kind>::names.size() == count_through(CampaignController::Kind::Player));
+
 template <class E>
 concept NamedEnum = requires { EnumNames<E>::names; };
 

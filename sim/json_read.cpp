@@ -77,14 +77,15 @@ void read_controller(const nlohmann::json& json, CampaignController& out, JsonPa
     path.push("kind");
     if (!kind->is_string()) type_error(path, "a string", *kind);
     const auto& name = kind->get_ref<const std::string&>();
-    static constexpr std::string_view kKinds[] = {"npc", "player"};
-    if (name == "npc") {
-        path.pop();
+    using Kind = CampaignController::Kind;
+    const auto& names = EnumNames<Kind>::names;
+    const auto variant = enum_from_name<Kind>(name);
+    if (!variant) unknown_variant(path, name, names.data(), names.size());
+    path.pop();
+    if (*variant == Kind::Npc) {
         out = CampaignController{};
         return;
     }
-    if (name != "player") unknown_variant(path, name, kKinds, 2);
-    path.pop();
     const auto player = json.find("player_id");
     if (player == json.end()) missing_field(path, "player_id");
     out.kind = CampaignController::Kind::Player;

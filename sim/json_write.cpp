@@ -40,12 +40,12 @@ void write_json_string(std::string& out, std::string_view text) {
 }
 
 void write_controller(std::string& out, const CampaignController& controller) {
-    if (controller.kind == CampaignController::Kind::Npc) {
-        out.append(R"({"kind":"npc"})");
-        return;
+    out.append(R"({"kind":)");
+    write_json_string(out, enum_name(controller.kind));
+    if (controller.kind == CampaignController::Kind::Player) {
+        out.append(R"(,"player_id":)");
+        write_json_string(out, controller.player_id);
     }
-    out.append(R"({"kind":"player","player_id":)");
-    write_json_string(out, controller.player_id);
     out.push_back('}');
 }
 
