@@ -1,6 +1,9 @@
 // The records the core sends to the console, under the core's own JSON key
 // names. Integers arrive as JSON numbers; `cash` and `lost_revenue` are
 // millionths of a dollar, every `tick` is a count of simulated seconds.
+// viewTypes.test.ts holds WorldView and everything it refers to against the
+// view JSON the real vantorr-sim writes, key for key in both directions, so a
+// change on either side fails there until the other side follows.
 
 export type EventKind =
   | "AUTH_LOGIN_FAILED"
