@@ -45,7 +45,7 @@ constexpr std::array kShapes{
 };
 
 constexpr bool one_shape_per_action_in_order() {
-    if (kShapes.size() != static_cast<std::size_t>(Type::Practice) + 1) return false;
+    if (kShapes.size() != static_cast<std::size_t>(Action::kLastType) + 1) return false;
     for (std::size_t i = 0; i < kShapes.size(); ++i) {
         if (kShapes[i].action != static_cast<Type>(i)) return false;
     }

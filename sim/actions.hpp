@@ -27,6 +27,7 @@ struct Action {
         Pause,
         Practice,
     };
+    static constexpr Type kLastType = Type::Practice;  // sizes the table of action shapes
     Type type = Type::Pause;
     // The one text field of the action ("kind", "host" or "source_ip"); empty
     // for the five actions that carry none.

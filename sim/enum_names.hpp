@@ -13,9 +13,11 @@ namespace vantorr {
 template <class E>
 struct EnumNames;
 
-// How many enumerators an enumeration has, given its last one: the name
-// tables below must hold exactly that many, so adding an enumerator without
-// its name (or the other way round) does not compile.
+// How many enumerators an enumeration has, given its last one. Each table
+// below must hold exactly that many names, counted through the kLast…
+// constant declared under its enumeration: a name without an enumerator, or
+// an enumerator added before the last one without its name, does not
+// compile; a new last enumerator moves that constant and so its table.
 template <class E>
 constexpr std::size_t count_through(E last) {
     return static_cast<std::size_t>(last) + 1;
@@ -25,7 +27,7 @@ template <>
 struct EnumNames<WorldMode> {
     static constexpr auto names = std::to_array<std::string_view>({"LocalTraining", "Hosted"});
 };
-static_assert(EnumNames<WorldMode>::names.size() == count_through(WorldMode::Hosted));
+static_assert(EnumNames<WorldMode>::names.size() == count_through(kLastWorldMode));
 
 template <>
 struct EnumNames<AttackStage> {
@@ -34,7 +36,7 @@ struct EnumNames<AttackStage> {
         "LateralMovement", "Collection",   "Exfiltration", "Complete",    "Contained",
     });
 };
-static_assert(EnumNames<AttackStage>::names.size() == count_through(AttackStage::Contained));
+static_assert(EnumNames<AttackStage>::names.size() == count_through(kLastAttackStage));
 
 template <>
 struct EnumNames<EventKind> {
@@ -46,7 +48,7 @@ struct EnumNames<EventKind> {
         "NETWORK_SEGMENTED", "CAMPAIGN_ENDED",
     });
 };
-static_assert(EnumNames<EventKind>::names.size() == count_through(EventKind::CAMPAIGN_ENDED));
+static_assert(EnumNames<EventKind>::names.size() == count_through(kLastEventKind));
 
 template <>
 struct EnumNames<AttackOperation> {
@@ -56,14 +58,14 @@ struct EnumNames<AttackOperation> {
         "collect_records",          "transfer_records",
     });
 };
-static_assert(EnumNames<AttackOperation>::names.size() == count_through(AttackOperation::TransferRecords));
+static_assert(EnumNames<AttackOperation>::names.size() == count_through(kLastAttackOperation));
 
 // A campaign controller's "kind" (the player variant also carries "player_id").
 template <>
 struct EnumNames<CampaignController::Kind> {
     static constexpr auto names = std::to_array<std::string_view>({"npc", "player"});
 };
-static_assert(EnumNames<CampaignController::Kind>::names.size() == count_through(CampaignController::Kind::Player));
+static_assert(EnumNames<CampaignController::Kind>::names.size() == count_through(CampaignController::kLastKind));
 
 template <class E>
 concept NamedEnum = requires { EnumNames<E>::names; };

@@ -36,6 +36,8 @@ inline constexpr i64 kMicrosPerDollar = 1'000'000;
 // ---- Authority records -------------------------------------------------------
 
 enum class WorldMode { LocalTraining, Hosted };
+// the last enumerator: a name table is sized by it, so it moves with a new one
+inline constexpr WorldMode kLastWorldMode = WorldMode::Hosted;
 
 struct WorldIdentity {
     std::string network_id = "local-network";
@@ -55,6 +57,7 @@ Principal local_operator();
 // Who drives a campaign: the built-in attacker (Npc) or a player.
 struct CampaignController {
     enum class Kind { Npc, Player };
+    static constexpr Kind kLastKind = Kind::Player;  // sizes its name table
     Kind kind = Kind::Npc;
     std::string player_id;  // only meaningful for Kind::Player
     bool operator==(const CampaignController&) const = default;
@@ -71,6 +74,8 @@ enum class AttackOperation {
     CollectRecords,
     TransferRecords,
 };
+// the last enumerator: a name table is sized by it, so it moves with a new one
+inline constexpr AttackOperation kLastAttackOperation = AttackOperation::TransferRecords;
 
 // ---- World records -----------------------------------------------------------
 
@@ -155,9 +160,11 @@ enum class AttackStage {
     Complete,
     Contained,
 };
+// the last enumerator: a name table is sized by it, so it moves with a new one
+inline constexpr AttackStage kLastAttackStage = AttackStage::Contained;
 
 // Operation n is the move of the stage at position n (see AttackOperation).
-static_assert(static_cast<int>(AttackOperation::TransferRecords) == static_cast<int>(AttackStage::Exfiltration),
+static_assert(static_cast<int>(kLastAttackOperation) == static_cast<int>(AttackStage::Exfiltration),
               "one attack operation per kill-chain stage up to Exfiltration");
 
 enum class EventKind {
@@ -180,6 +187,8 @@ enum class EventKind {
     NETWORK_SEGMENTED,
     CAMPAIGN_ENDED,
 };
+// the last enumerator: a name table is sized by it, so it moves with a new one
+inline constexpr EventKind kLastEventKind = EventKind::CAMPAIGN_ENDED;
 
 struct SecurityEvent {
     u64 id = 0;
