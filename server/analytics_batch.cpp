@@ -12,7 +12,7 @@ namespace {
 using json = nlohmann::ordered_json;
 
 // A duration above a day is refused by the page too.
-constexpr double kMaxDurationMs = 86'400'000;
+constexpr long long kMaxDurationMs = 86'400'000;
 
 constexpr std::array<std::string_view, 3> kDeviceTypes{"desktop", "mobile", "tablet"};
 constexpr std::array<std::string_view, 5> kBrowsers{"Edge", "Firefox", "Chrome", "Safari", "Other"};
@@ -88,8 +88,10 @@ Status check_optional_parts(const EventReader& reader) {
     }
     if (event.contains("durationMs")) {
         const auto& duration = event["durationMs"];
-        if (!duration.is_number() || duration.get<double>() < 0 || duration.get<double>() > kMaxDurationMs) {
-            return reader.problem("\"durationMs\" must be a number from 0 to 86400000.");
+        const bool in_range = duration.is_number() && duration.get<double>() >= 0 &&
+                              duration.get<double>() <= static_cast<double>(kMaxDurationMs);
+        if (!in_range) {
+            return reader.problem("\"durationMs\" must be a number from 0 to " + std::to_string(kMaxDurationMs) + ".");
         }
     }
     return {};

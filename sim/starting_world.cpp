@@ -20,7 +20,7 @@ World starting_world() {
     World world;
     world.cash = 160 * kMicrosPerDollar;
     world.seed = 42;
-    world.next_attack_tick = 45;
+    world.next_attack_tick = kFirstAttackTick;
     world.user = User{"deploy", true, {}, Credential{1, true}};
     world.attackers = {
         persona("packet-rat", "Packet Rat", "Opportunist", 2, 1),

@@ -1,6 +1,7 @@
 import { Play } from "lucide-preact";
 import type { AttackSpec } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
+import { FIRST_INCIDENT_SECONDS } from "../../state/coreRules";
 import { ActionButton } from "../ActionButton";
 import { Modal } from "./Modal";
 import "./GuideDialog.css";
@@ -14,7 +15,7 @@ const STEPS = [
   {
     number: "02",
     lead: "An alert is a lead, not a verdict.",
-    text: "Inspect failures, successful logins, new processes, and unfamiliar connections. The first incident starts after 45 simulated seconds.",
+    text: `Inspect failures, successful logins, new processes, and unfamiliar connections. The first incident starts after ${FIRST_INCIDENT_SECONDS} simulated seconds.`,
   },
   {
     number: "03",

@@ -2,7 +2,7 @@ import { Wallet } from "lucide-preact";
 import type { ServiceSpec, WorldView } from "../../api/types";
 import { formatMoney } from "../../format";
 import type { ConsoleCommands } from "../../state/consoleCommands";
-import { servicePrice } from "../../state/actionCosts";
+import { servicePrice } from "../../state/coreRules";
 import { RACK_SLOTS } from "../../state/derived";
 import { Modal } from "./Modal";
 import { ShopCard } from "./ShopCard";

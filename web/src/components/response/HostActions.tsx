@@ -3,7 +3,7 @@ import type { Server } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { ActionButton } from "../ActionButton";
 import { inMaintenance } from "../../state/derived";
-import { PATCH_SECONDS, RESTORE_FEE_DOLLARS, RESTORE_PRICE } from "../../state/actionCosts";
+import { PATCH_SECONDS, RESTORE_FEE_DOLLARS, RESTORE_PRICE } from "../../state/coreRules";
 
 interface HostActionsProps {
   server: Server;
