@@ -35,16 +35,19 @@ std::string error_line(std::string_view text) {
     return out;
 }
 
+// Arguments are named and refused in the console's words ("Missing argument
+// \"query\"", "Argument \"query\" must be a string"): the runner speaks for
+// the same program.
 Result<const nlohmann::json*> argument(const nlohmann::json& command, const char* name) {
     const auto found = command.find(name);
-    if (found == command.end()) return fail(std::string("missing argument \"") + name + "\"");
+    if (found == command.end()) return fail(std::string("Missing argument \"") + name + "\"");
     return &*found;
 }
 
 Result<std::string> string_argument(const nlohmann::json& command, const char* name) {
     auto found = argument(command, name);
     if (!found) return fail(found.error());
-    if (!found.value()->is_string()) return fail(std::string("argument \"") + name + "\" must be a string");
+    if (!found.value()->is_string()) return fail(std::string("Argument \"") + name + "\" must be a string");
     return found.value()->get<std::string>();
 }
 
@@ -78,7 +81,7 @@ Result<std::string> run_ticks(World& world, const nlohmann::json& command) {
     if (!found) return fail(found.error());
     const nlohmann::json& n = *found.value();
     if (!n.is_number_unsigned() || n.get<u64>() < 1 || n.get<u64>() > kMaxTicksPerCommand) {
-        return fail("argument \"n\" must be a whole number from 1 to " + std::to_string(kMaxTicksPerCommand));
+        return fail("Argument \"n\" must be a whole number from 1 to " + std::to_string(kMaxTicksPerCommand));
     }
     for (u64 i = n.get<u64>(); i > 0; --i) tick(world);
     return std::to_string(world.tick);
@@ -89,28 +92,29 @@ Result<std::string> whole_world(World& world, const nlohmann::json&) { return wo
 Result<std::string> save(World& world, const nlohmann::json& command) {
     auto directory = string_argument(command, "data_dir");
     if (!directory) return fail(directory.error());
-    if (directory.value().empty()) return fail("argument \"data_dir\" must not be empty");
+    if (directory.value().empty()) return fail("Argument \"data_dir\" must not be empty");
     if (auto saved = save_world(world, directory.value()); !saved) return fail(saved.error());
     return std::string("true");
 }
 
 Result<std::string> view(World& world, const nlohmann::json&) { return defender_view_json(world); }
 
+// "search" and "act" are the console's "search_logs" and "act", read by the
+// console's own reader.
 Result<std::string> search(World& world, const nlohmann::json& command) {
-    auto query = string_argument(command, "query");
-    if (!query) return fail(query.error());
-    auto found = defender_logs(world, local_operator(), world.identity.network_id, query.value());
+    auto read = read_console_command("search_logs", command);
+    if (!read) return fail(read.error());
+    const std::string& query = std::get<SearchLogs>(read.value()).query;
+    auto found = defender_logs(world, local_operator(), world.identity.network_id, query);
     if (!found) return fail(found.error());
     return to_json(found.value());
 }
 
 Result<std::string> act(World& world, const nlohmann::json& command) {
-    auto found = argument(command, "action");
-    if (!found) return fail(found.error());
-    auto action = read_action_argument(*found.value());
-    if (!action) return fail(action.error());
+    auto read = read_console_command("act", command);
+    if (!read) return fail(read.error());
     World next = world;
-    const Decision decision{world.identity.network_id, Decision::Defend{action.value()}};
+    const Decision decision{world.identity.network_id, Decision::Defend{std::get<Act>(read.value()).action}};
     if (auto applied = apply(next, local_operator(), decision); !applied) return fail(applied.error());
     world = std::move(next);
     return defender_view_json(world);
@@ -121,7 +125,7 @@ Result<std::string> attack(World& world, const nlohmann::json& command) {
     if (!player) return fail(player.error());
     auto campaign_id = argument(command, "campaign_id");
     if (!campaign_id) return fail(campaign_id.error());
-    if (!campaign_id.value()->is_number_unsigned()) return fail("argument \"campaign_id\" must be a whole number");
+    if (!campaign_id.value()->is_number_unsigned()) return fail("Argument \"campaign_id\" must be a whole number");
     auto operation_name = string_argument(command, "operation");
     if (!operation_name) return fail(operation_name.error());
     const auto operation = enum_from_name<AttackOperation>(operation_name.value());
@@ -168,7 +172,9 @@ std::string ScenarioRunner::answer(std::string_view line) {
         auto answered = handle(world_, command);
         return answered ? ok_line(answered.value()) : error_line(answered.error());
     }
-    return error_line("unknown command `" + name.value() + "`");
+    std::string unknown = "Unknown command: ";
+    write_json_string(unknown, name.value());
+    return error_line(unknown);
 }
 
 }  // namespace vantorr

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console_command.hpp"
 #include "instance_lock.hpp"
 #include "json_write.hpp"
 #include "sqlite.hpp"
@@ -245,6 +246,31 @@ TEST(ScenarioRunner, SaveFailuresAnswerOneLineAndTheRunnerGoesOn) {
     EXPECT_EQ(file_bytes(newer / "world.sqlite"), newer_bytes);
     EXPECT_EQ(runner.answer(R"({"cmd":"tick","n":1})"), R"({"ok":1})");
     EXPECT_EQ(runner.answer(save_line(temp.path() / "fresh")), R"({"ok":true})");
+}
+
+// The runner's "act" and "search" are the console's "act" and "search_logs":
+// a failure they share has the console's text, word for word.
+TEST(ScenarioRunner, SharedFailuresAnswerInTheConsolesWords) {
+    struct Row {
+        const char* runner_line;
+        const char* console_command;
+        nlohmann::json arguments;
+    };
+    const Row rows[] = {
+        {R"({"cmd":"act"})", "act", nlohmann::json::object()},
+        {R"({"cmd":"act","action":[]})", "act", {{"action", nlohmann::json::array()}}},
+        {R"({"cmd":"act","action":{"type":"teleport"}})", "act", {{"action", {{"type", "teleport"}}}}},
+        {R"({"cmd":"search"})", "search_logs", nlohmann::json::object()},
+        {R"({"cmd":"search","query":7})", "search_logs", {{"query", 7}}},
+    };
+    ScenarioRunner runner;
+    for (const auto& row : rows) {
+        const auto console = read_console_command(row.console_command, row.arguments);
+        ASSERT_FALSE(console) << row.runner_line;
+        const std::string expected = nlohmann::json{{"error", console.error()}}.dump();
+        EXPECT_EQ(runner.answer(row.runner_line), expected) << row.runner_line;
+    }
+    EXPECT_EQ(runner.answer(R"({"cmd":"teleport"})"), R"({"error":"Unknown command: \"teleport\""})");
 }
 
 }  // namespace
