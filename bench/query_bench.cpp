@@ -9,7 +9,7 @@ namespace {
 // 600-event log. Most events share the event kind, so both filters are
 // evaluated for many of them.
 void BM_SearchTwoFiltersOverFullLog(benchmark::State& state) {
-    const vantorr::World world = vantorr::fixtures::full_size_world();
+    const vantorr::World world = vantorr::test_support::full_size_world();
     for (auto _ : state) {
         auto found = vantorr::search(world.events, "host = web-01 AND event = auth_login_failed");
         benchmark::DoNotOptimize(found);
@@ -21,7 +21,7 @@ BENCHMARK(BM_SearchTwoFiltersOverFullLog)->Unit(benchmark::kMicrosecond);
 // The worst case: every host is non-ASCII, so each event's host goes through
 // ICU lowercasing instead of the ASCII fast path.
 void BM_SearchTwoFiltersOverNonAsciiHosts(benchmark::State& state) {
-    vantorr::World world = vantorr::fixtures::full_size_world();
+    vantorr::World world = vantorr::test_support::full_size_world();
     for (auto& event : world.events) event.host += "-\xC3\x84";  // "-Ä"
     for (auto _ : state) {
         auto found = vantorr::search(world.events, "host = web-01-\xC3\xA4 AND event = auth_login_failed");

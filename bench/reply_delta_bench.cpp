@@ -33,7 +33,7 @@ std::uint64_t reply_number(std::string_view envelope) {
 // The page calls once a second: every reply builds on the one before, one
 // clock step apart.
 void BM_ReplyAfterOneClockStep(benchmark::State& state) {
-    World world = fixtures::full_size_world();
+    World world = test_support::full_size_world();
     app::ReplyDelta delta;
     std::uint64_t page_holds = 0;
     std::size_t sent = 0;
@@ -55,7 +55,7 @@ BENCHMARK(BM_ReplyAfterOneClockStep)->Unit(benchmark::kMicrosecond);
 
 // The first reply after start or a reload: every piece is sent.
 void BM_WholeReply(benchmark::State& state) {
-    const World world = fixtures::full_size_world();
+    const World world = test_support::full_size_world();
     const std::string json = view_json(world);
     app::ReplyDelta delta;
     std::size_t sent = 0;

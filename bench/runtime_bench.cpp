@@ -40,14 +40,14 @@ namespace {
 
 // One runtime per benchmark, started on a fresh copy of the full-size save.
 struct BenchRuntime {
-    fixtures::TempDirectory directory;
+    test_support::TempDirectory directory;
     std::shared_ptr<Runtime> runtime;
 
     BenchRuntime() {
         {
             auto store = Store::open(directory.file(kSaveFileName));
             if (!store) throw std::runtime_error(store.error());
-            if (auto saved = store.value().save(fixtures::full_size_world()); !saved) {
+            if (auto saved = store.value().save(test_support::full_size_world()); !saved) {
                 throw std::runtime_error(saved.error());
             }
         }

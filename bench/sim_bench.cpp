@@ -61,7 +61,7 @@ nlohmann::json to_document(const T& value) {
 }
 
 void BM_WorldToJson(benchmark::State& state) {
-    const World world = fixtures::full_size_world();
+    const World world = test_support::full_size_world();
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string text = world_to_json(world);
@@ -75,7 +75,7 @@ BENCHMARK(BM_WorldToJson)->Unit(benchmark::kMillisecond);
 
 // Baseline: building an nlohmann document of the world and dumping it.
 void BM_WorldToNlohmannDocumentAndDump(benchmark::State& state) {
-    const World world = fixtures::full_size_world();
+    const World world = test_support::full_size_world();
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string text = to_document(world).dump();
@@ -87,7 +87,7 @@ void BM_WorldToNlohmannDocumentAndDump(benchmark::State& state) {
 BENCHMARK(BM_WorldToNlohmannDocumentAndDump)->Unit(benchmark::kMillisecond);
 
 void BM_JsonToWorld(benchmark::State& state) {
-    const std::string text = world_to_json(fixtures::full_size_world());
+    const std::string text = world_to_json(test_support::full_size_world());
     for (auto _ : state) {
         auto world = parse_world_json(text);
         benchmark::DoNotOptimize(world.ok());
@@ -157,7 +157,7 @@ BENCHMARK(BM_SimulatedDayCampaignsOnAFullRack)->Unit(benchmark::kMillisecond);
 // works on a fresh copy; BM_CopyFullWorld measures that copy alone, so the
 // detection cost is the difference.
 World world_before_detection() {
-    World world = fixtures::full_size_world();
+    World world = test_support::full_size_world();
     world.tick += 1;
     for (int i = 0; i < 8; ++i) {
         emit(world, EventKind::AUTH_LOGIN_FAILED, "WEB-01", "192.0.2.41", "WEB-01", "deploy", "x");
@@ -187,7 +187,7 @@ BENCHMARK(BM_CopyAndDetectOnFullLog)->Unit(benchmark::kMicrosecond);
 // What every "get_world" cost before the runtime kept texts: the view copied
 // out of the world, then written whole.
 void BM_FreshViewAndJson(benchmark::State& state) {
-    const World world = fixtures::full_size_world();
+    const World world = test_support::full_size_world();
     for (auto _ : state) {
         auto view = defender_view(world, local_operator(), world.identity.network_id);
         const std::string text = view_to_json(view.value());
@@ -198,7 +198,7 @@ BENCHMARK(BM_FreshViewAndJson)->Unit(benchmark::kMillisecond);
 
 // The runtime's way: ViewWriter on the same world again, every kept text reused.
 void BM_ViewWriterUnchangedWorld(benchmark::State& state) {
-    const World world = fixtures::full_size_world();
+    const World world = test_support::full_size_world();
     ViewWriter writer;
     (void)writer.defender_view_json(world, local_operator(), world.identity.network_id);
     std::size_t bytes = 0;
@@ -223,7 +223,7 @@ double thread_cpu_ms() {
 // call (the tick is not timed), its new events and counters written afresh.
 // The time is wall-clock; cpu_ms is the calls' own CPU time, per call.
 void BM_ViewWriterEachSecond(benchmark::State& state) {
-    World world = fixtures::full_size_world();
+    World world = test_support::full_size_world();
     ViewWriter writer;
     (void)writer.defender_view_json(world, local_operator(), world.identity.network_id);
     double cpu_ms = 0;
@@ -243,7 +243,7 @@ BENCHMARK(BM_ViewWriterEachSecond)->UseManualTime()->Unit(benchmark::kMillisecon
 
 // The command layer copies the world, applies the action, then publishes.
 void BM_ApplyWithCopy(benchmark::State& state) {
-    const World world = fixtures::full_size_world();
+    const World world = test_support::full_size_world();
     const Action actions[] = {{Action::Type::Isolate, "WEB-01"}, {Action::Type::BlockSource, "198.18.0.7"},
                               {Action::Type::Buy, "web"},        {Action::Type::DisableUser, ""},
                               {Action::Type::Segment, ""},       {Action::Type::RotateCredentials, ""}};

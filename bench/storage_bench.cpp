@@ -92,7 +92,7 @@ public:
     BenchFile() : path_(directory_.file("world.sqlite")) {
         {
             auto first = open_store(path_);
-            if (!first.save(fixtures::full_size_world())) throw std::runtime_error("first save failed");
+            if (!first.save(test_support::full_size_world())) throw std::runtime_error("first save failed");
         }
         store_.emplace(open_store(path_));
         auto loaded = store_->load();
@@ -107,7 +107,7 @@ public:
 
 private:
     // Declared first, so that it is removed after the store has closed.
-    fixtures::TempDirectory directory_;
+    test_support::TempDirectory directory_;
     std::string path_;
     World world_;
     std::optional<Store> store_;
@@ -305,9 +305,9 @@ double drop_from_page_cache(const std::vector<std::string>& files) {
 }
 
 void open_and_load_benchmark(benchmark::State& state, bool cold) {
-    fixtures::TempDirectory directory;
+    test_support::TempDirectory directory;
     const std::string path = directory.file("world.sqlite");
-    const World world = fixtures::full_size_world();
+    const World world = test_support::full_size_world();
     std::vector<double> samples;
     double resident_pct = 0;
     for (auto _ : state) {

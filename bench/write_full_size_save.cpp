@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         std::fputs("Usage: write_full_size_save DIR\n", stderr);
         return 2;
     }
-    if (auto saved = vantorr::save_world(vantorr::fixtures::full_size_world(), argv[1]); !saved) {
+    if (auto saved = vantorr::save_world(vantorr::test_support::full_size_world(), argv[1]); !saved) {
         std::fprintf(stderr, "%s\n", saved.error().c_str());
         return 1;
     }

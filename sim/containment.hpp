@@ -21,7 +21,8 @@ bool perimeter_open(const World& world, const AttackCampaign& campaign);
 bool is_usable(const World& world, const Access& foothold);
 
 enum class Containment {
-    Holds,      // a usable foothold, or (before any foothold) an open way in
+    Holds,      // a usable foothold; before any foothold, always for the clock
+                // step and while the way in is open for the review
     Paused,     // only hosts under maintenance, not isolated, keep the campaign
     Contained,  // nothing keeps it: the caller sets the stage to Contained
 };

@@ -1,8 +1,9 @@
 #pragma once
-// Charging, the income rate, and money arithmetic that cannot overflow. Every balance the world holds (cash,
-// lost revenue) stays within ±kMaxMoney: the console reads these numbers as
-// JavaScript numbers, which are exact only up to 2^53 − 1, and a sum of two
-// such values can never leave the range of i64.
+// Charging, the income rate, and money arithmetic that cannot overflow.
+// Every balance the world holds (cash, lost revenue) stays within
+// ±kMaxMoney: the console reads these numbers as JavaScript numbers, which
+// are exact only up to 2^53 − 1, and a sum of two such values can never
+// leave the range of i64.
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The defender view declared once, the way the model's records are
 // (model_schema.hpp): each key of the view's JSON, in the order the page
 // reads them, with the WorldView member that holds its value and where that
-// value comes from in the world. Its three writers walk this one list:
+// value comes from in the world. Its three users walk this one list:
 //   - `defender_view` copies each part out of the world into a WorldView,
 //   - `view_to_json` writes a WorldView,
 //   - `ViewWriter` writes straight from the world, with kept texts,
@@ -67,6 +67,8 @@ decltype(auto) shown_part(const World& world, const Field& field) {
 
 }  // namespace view_layout
 
+// Walked only by the view's users above: the model's JSON reader and writer
+// take no WorldView (its fields carry no presence, and the view is never read).
 template <>
 struct Schema<WorldView> {
     static constexpr auto fields = std::tuple{

@@ -188,7 +188,7 @@ std::string file_bytes(const std::filesystem::path& file) {
 // back through the store equals the runner's world, also when a later save
 // replaces an earlier one, and the data directory is created on the way.
 TEST(ScenarioRunner, SaveWritesTheWorldTheProgramsLoad) {
-    fixtures::TempDirectory temp;
+    test_support::TempDirectory temp;
     const auto directory = temp.path() / "nested" / "data";
     ScenarioRunner runner;
     for (const char* advance : {R"({"cmd":"tick","n":70})", R"({"cmd":"tick","n":5})"}) {
@@ -206,7 +206,7 @@ TEST(ScenarioRunner, SaveWritesTheWorldTheProgramsLoad) {
 // A directory that cannot hold a save answers the operating system's or the
 // store's own text on one line; the runner keeps its world and goes on.
 TEST(ScenarioRunner, SaveFailuresAnswerOneLineAndTheRunnerGoesOn) {
-    fixtures::TempDirectory temp;
+    test_support::TempDirectory temp;
     std::ofstream(temp.path() / "occupied") << "a file, not a directory";
     std::filesystem::create_directories(temp.path() / "shadowed" / "world.sqlite");
     const auto newer = temp.path() / "newer";

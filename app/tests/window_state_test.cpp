@@ -118,7 +118,7 @@ TEST(WindowStateRecord, KeepsTheEarlierPositionOnlyWhenTheWindowMoved) {
 
 class WindowStateFiles : public ::testing::Test {
 protected:
-    fixtures::TempDirectory directory_;
+    test_support::TempDirectory directory_;
 };
 
 TEST_F(WindowStateFiles, WritesIntoMissingDirectoriesAndReadsBack) {

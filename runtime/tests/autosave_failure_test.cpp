@@ -36,7 +36,7 @@ protected:
         return error.value_or("");
     }
 
-    fixtures::TempDirectory temp;
+    test_support::TempDirectory temp;
     std::shared_ptr<Runtime> runtime;
     std::unique_ptr<testing::SaveFile> save;
     std::unique_ptr<Clock> clock;

@@ -49,7 +49,7 @@ protected:
         for (int i = 0; i < count; ++i) ASSERT_TRUE(clock->step());
     }
 
-    fixtures::TempDirectory temp;
+    test_support::TempDirectory temp;
     std::shared_ptr<Runtime> runtime;
     std::unique_ptr<testing::SaveFile> save;
     std::shared_ptr<ManualTime> time = std::make_shared<ManualTime>();
@@ -104,7 +104,7 @@ TEST_F(ClockCycles, ACommandHoldingTheLockDelaysOneTickWithoutCatchUp) {
 }
 
 TEST(ClockThread, RunsCyclesOnItsOwnAndEndsWhenTheRuntimeIsDropped) {
-    fixtures::TempDirectory temp;
+    test_support::TempDirectory temp;
     auto runtime = testing::must_start(temp.path());
     ASSERT_TRUE(runtime);
     testing::SaveFile save(temp.path() / "world.sqlite");

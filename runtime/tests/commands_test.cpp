@@ -30,7 +30,7 @@ protected:
         for (int i = 0; i < count; ++i) ASSERT_TRUE(clock.step());
     }
 
-    fixtures::TempDirectory temp;
+    test_support::TempDirectory temp;
     std::shared_ptr<Runtime> runtime;
     std::unique_ptr<testing::SaveFile> save;
 };
@@ -95,7 +95,7 @@ TEST_F(Commands, SearchLogsAnswersWithTheMatchingEvents) {
 }
 
 TEST(CommandsOnAHostedWorld, PauseIsRefusedForTheMode) {
-    fixtures::TempDirectory temp;
+    test_support::TempDirectory temp;
     World hosted = starting_world();
     hosted.identity.mode = WorldMode::Hosted;
     testing::write_save(temp.path(), hosted);
@@ -108,7 +108,7 @@ TEST(CommandsOnAHostedWorld, PauseIsRefusedForTheMode) {
 }
 
 TEST(CommandsOnAForeignWorld, EveryViewIsRefusedByTheIdentityGate) {
-    fixtures::TempDirectory temp;
+    test_support::TempDirectory temp;
     World foreign = starting_world();
     foreign.identity.owner = "someone-else";
     testing::write_save(temp.path(), foreign);

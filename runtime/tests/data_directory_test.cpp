@@ -33,7 +33,7 @@ TEST(DataDirectory, FollowsTheXdgRules) {
 }
 
 TEST(DataDirectory, CreatesMissingParentsWithTheFileCreationMask) {
-    fixtures::TempDirectory temp;
+    test_support::TempDirectory temp;
     const auto directory = temp.path() / "a" / "b" / "dev.vantorr.desktop";
     const mode_t previous = ::umask(027);
     Status created = create_data_directory(directory);
@@ -51,7 +51,7 @@ TEST(DataDirectory, CreatesMissingParentsWithTheFileCreationMask) {
 }
 
 TEST(DataDirectory, FailsWithTheSystemTextWhenAFileIsInTheWay) {
-    fixtures::TempDirectory temp;
+    test_support::TempDirectory temp;
     std::ofstream(temp.path() / "occupied") << "not a directory";
     for (const auto& directory : {temp.path() / "occupied", temp.path() / "occupied" / "inside"}) {
         Status created = create_data_directory(directory);

@@ -16,7 +16,7 @@ using testing::act_arguments;
 using testing::must_reply;
 
 TEST(EndToEnd, ASessionIsPlayedSavedAndContinued) {
-    fixtures::TempDirectory temp;
+    test_support::TempDirectory temp;
     const auto directory = temp.path() / "xdg" / "dev.vantorr.desktop";
     json last_view;
     {

@@ -35,7 +35,7 @@ TEST(Poisoning, AFailureInsideTheLockStopsEverythingButTheProcess) {
          ""},
     };
     for (const auto& way : ways) {
-        fixtures::TempDirectory temp;
+        test_support::TempDirectory temp;
         auto runtime = testing::must_start(temp.path());
         ASSERT_TRUE(runtime);
         auto time = std::make_shared<testing::ManualTime>();

@@ -16,7 +16,7 @@ namespace {
 using testing::file_bytes;
 using testing::must_start;
 using testing::SaveFile;
-using fixtures::TempDirectory;
+using test_support::TempDirectory;
 
 TEST(Startup, FirstLaunchCreatesTheDirectoryAndSavesTheStartingWorld) {
     TempDirectory temp;

@@ -37,8 +37,8 @@ std::string fresh_view_json(const World& world) {
 // it is reported, then contained (reported again under the same id), while
 // the full log rolls over with every new event.
 TEST(ViewReuse, GetWorldAndActAnswerTheFreshViewThroughASession) {
-    fixtures::TempDirectory temp;
-    World start = fixtures::full_size_world();
+    test_support::TempDirectory temp;
+    World start = test_support::full_size_world();
     start.campaign->stage = AttackStage::Exfiltration;
     start.campaign->stage_since = start.tick;
     const std::string target = start.campaign->target;

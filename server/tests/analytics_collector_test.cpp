@@ -8,7 +8,7 @@
 namespace vantorr::web {
 namespace {
 
-using fixtures::TempDirectory;
+using vantorr::test_support::TempDirectory;
 using nlohmann::json;
 using testing::kTestProjectKey;
 using testing::usage_batch;

@@ -11,7 +11,7 @@
 namespace vantorr::web {
 namespace {
 
-using fixtures::TempDirectory;
+using vantorr::test_support::TempDirectory;
 
 CollectedEvent event_with_id(const std::string& id) {
     return CollectedEvent{id, "page_view", "visit-1", "browser-1", "2025-01-02T03:04:05.067Z", "/rack",

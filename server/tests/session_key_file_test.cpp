@@ -31,7 +31,7 @@ mode_t permissions(const std::filesystem::path& path) {
 }
 
 TEST(SessionKeyFile, CreatesAPrivateKeyAndKeepsIt) {
-    fixtures::TempDirectory directory;
+    vantorr::test_support::TempDirectory directory;
     const auto first = load_or_create_session_key(directory.path());
     ASSERT_TRUE(first) << first.error();
     EXPECT_TRUE(is_secret_text(first.value()));
@@ -57,7 +57,7 @@ TEST(SessionKeyFile, ReplacesAKeyItCannotTrust) {
         {"trailing newline", stored + "\n", 0600},
     };
     for (const auto& c : cases) {
-        fixtures::TempDirectory directory;
+        vantorr::test_support::TempDirectory directory;
         const auto path = directory.path() / kSessionKeyFileName;
         write_file(path, c.text, c.mode);
         const auto key = load_or_create_session_key(directory.path());
@@ -69,7 +69,7 @@ TEST(SessionKeyFile, ReplacesAKeyItCannotTrust) {
 }
 
 TEST(SessionKeyFile, DoesNotFollowALinkInItsPlace) {
-    fixtures::TempDirectory directory;
+    vantorr::test_support::TempDirectory directory;
     const auto elsewhere = directory.path() / "elsewhere";
     const std::string planted(64, 'a');
     write_file(elsewhere, planted, 0600);

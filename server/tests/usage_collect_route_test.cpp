@@ -59,7 +59,7 @@ protected:
 
     std::filesystem::path database() const { return directory_.path() / kAnalyticsFileName; }
 
-    fixtures::TempDirectory directory_;
+    vantorr::test_support::TempDirectory directory_;
     std::unique_ptr<WebServer> server_;
 };
 

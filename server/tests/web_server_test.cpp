@@ -66,7 +66,7 @@ protected:
 
     std::string world_json() { return runtime_->command("get_world", nlohmann::json::object()).value(); }
 
-    fixtures::TempDirectory directory_;
+    vantorr::test_support::TempDirectory directory_;
     std::shared_ptr<Runtime> runtime_;
     std::unique_ptr<WebServer> server_;
 };

@@ -15,7 +15,7 @@ TEST(PerimeterCheck, ContainsACampaignBeforeEntryEvenWhileItWaits) {
         const char* why;
         const char* kind;
         AttackStage waiting_in;
-        Change setup;
+        Prepare setup;
         bool contained;
     };
     const auto deny_attacker = [](World& w) { block(w, w.campaign->source_ip, "*", "*"); };
@@ -67,7 +67,7 @@ TEST(PerimeterCheck, ContainsACampaignBeforeEntryEvenWhileItWaits) {
 TEST(ContainmentCheck, OnlyALiveFootholdOnAUsableHostKeepsTheAttackerIn) {
     struct Case {
         const char* why;
-        Change setup;
+        Prepare setup;
         bool contained;
     };
     const auto isolate = [](const char* id) { return [id](World& w) { server(w, id).isolated = true; }; };

@@ -20,7 +20,7 @@
 
 namespace vantorr {
 
-using Change = std::function<void(World&)>;
+using Prepare = std::function<void(World&)>;
 inline void nothing(World&) {}
 
 // The starting world with an online internal database, DB-01, behind WEB-01.

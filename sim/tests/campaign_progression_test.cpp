@@ -17,7 +17,7 @@ TEST(InitialAccess, EachKindTakesItsPath) {
     struct Case {
         const char* why;
         const char* kind;
-        Change setup;  // applied while waiting at InitialAccess
+        Prepare setup;  // applied while waiting at InitialAccess
         bool gains_access;
         EventKind event;
         const char* user;
@@ -131,8 +131,8 @@ TEST(Discovery, ADisabledUserYieldsNoCredential) {
 TEST(LateralMovement, TriesEveryKnownHostWithTheSharedIdentity) {
     struct Case {
         const char* why;
-        Change at_start;        // before discovery
-        Change before_lateral;  // after discovery
+        Prepare at_start;        // before discovery
+        Prepare before_lateral;  // after discovery
         EventKind event;
         const char* message;
     };
@@ -182,7 +182,7 @@ TEST(LateralMovement, TriesEveryKnownHostWithTheSharedIdentity) {
 TEST(Exfiltration, TransfersFromEveryWorkingFootholdAndCompletesRegardless) {
     struct Case {
         const char* why;
-        Change setup;
+        Prepare setup;
         std::vector<std::string> sources;
     };
     const Case cases[] = {

@@ -15,7 +15,7 @@ namespace {
 TEST(StartCampaign, RefusesAndLeavesTheWorldUntouched) {
     struct Case {
         const char* why;
-        Change setup;
+        Prepare setup;
         const char* kind;
         const char* refusal;
     };

@@ -25,7 +25,7 @@ World campaign_without_foothold() {
     return world;
 }
 
-void block_attacker(World& world) { world.network.rules.push_back({"192.0.2.41", "*", "*", "deny"}); }
+void block_attacker(World& world) { world.network.rules.push_back({world.campaign->source_ip, "*", "*", "deny"}); }
 
 TEST(Containment, BothCallersShareOneRuleAndDifferOnlyWhereTheySay) {
     struct Row {

@@ -28,7 +28,7 @@ TEST(WorldJson, TopLevelKeysComeInDeclarationOrder) {
 }
 
 TEST(WorldJson, FullSizeWorldRoundTripsByteForByte) {
-    const World world = fixtures::full_size_world();
+    const World world = test_support::full_size_world();
     const std::string text = world_to_json(world);
     auto read = parse_world_json(text);
     ASSERT_TRUE(read.ok()) << read.error();
@@ -79,7 +79,7 @@ TEST(WorldJson, StringsAreEscapedAndReadBack) {
 
 TEST(WorldJson, ControllerKindMayStandAnywhere) {
     auto document = starting_document();
-    document["campaign"] = nlohmann::json::parse(to_json(fixtures::full_size_world().campaign));
+    document["campaign"] = nlohmann::json::parse(to_json(test_support::full_size_world().campaign));
     document["campaign"]["controller"] = nlohmann::json::parse(R"({"player_id":"p-1","kind":"player"})");
     auto world = read_model<World>(document);
     ASSERT_TRUE(world.ok()) << world.error();
@@ -97,10 +97,10 @@ TEST(WorldJson, MissingFieldsTakeDefaultsOnlyWhereOlderSavesMayLackThem) {
     EXPECT_EQ(world.value().identity, WorldIdentity{});
     EXPECT_FALSE(world.value().campaign.has_value());
 
-    auto campaign = nlohmann::json::parse(to_json(fixtures::full_size_world().campaign));
+    auto campaign = nlohmann::json::parse(to_json(test_support::full_size_world().campaign));
     for (const char* key : {"controller", "pending_operation", "detected_at"}) campaign.erase(key);
     document["campaign"] = campaign;
-    auto report = nlohmann::json::parse(to_json(fixtures::full_size_world().reports[0]));
+    auto report = nlohmann::json::parse(to_json(test_support::full_size_world().reports[0]));
     for (const char* key : {"time_to_detect", "time_to_contain", "lost_revenue"}) report.erase(key);
     document["reports"] = nlohmann::json::array({report});
     world = read_model<World>(document);
@@ -149,7 +149,7 @@ TEST(WorldJson, BadDocumentsAreRefusedWithTheProblemAndItsPlace) {
 
 TEST(WorldJson, UnknownStageAndOperationNamesAreRefused) {
     auto document = starting_document();
-    auto campaign = nlohmann::json::parse(to_json(fixtures::full_size_world().campaign));
+    auto campaign = nlohmann::json::parse(to_json(test_support::full_size_world().campaign));
     campaign["stage"] = "Sleeping";
     document["campaign"] = campaign;
     EXPECT_TRUE(read_error(document).starts_with("unknown variant `Sleeping` at campaign.stage")) << read_error(document);
@@ -177,7 +177,7 @@ TEST(WorldJson, DamagedReferencesAndOtherFormatsAreRefusedByTheWorldReader) {
     EXPECT_EQ(read_world(document).error(), "unknown server kind `mainframe` at servers[0].kind");
 
     document = starting_document();
-    auto campaign = nlohmann::json::parse(to_json(fixtures::full_size_world().campaign));
+    auto campaign = nlohmann::json::parse(to_json(test_support::full_size_world().campaign));
     campaign["attacker"] = "ghost";
     document["campaign"] = campaign;
     EXPECT_EQ(read_world(document).error(), "unknown attacker `ghost` at campaign.attacker");

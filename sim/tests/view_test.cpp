@@ -70,7 +70,7 @@ TEST(NetPerMin, CountsRevenueOfOnlineServersAndCostOfAll) {
         EXPECT_EQ(view_of(world).net_per_min, row.expected);
     }
     // A full rack: three web, three database and two storage servers online.
-    EXPECT_EQ(net_per_min(fixtures::full_size_world()), 3 * 10 + 3 * 18 + 2 * 14);
+    EXPECT_EQ(net_per_min(test_support::full_size_world()), 3 * 10 + 3 * 18 + 2 * 14);
 }
 
 TEST(NetPerMin, IsTheRateTheClockBooks) {
@@ -97,7 +97,7 @@ TEST(ViewJson, KeysComeInTheirFixedOrder) {
 // Each part of the view is written exactly as inside the world's JSON, and
 // nothing the defender may not know is in it.
 TEST(ViewJson, CopiesTheDefendersPartOfAFullSizeWorld) {
-    const World world = fixtures::full_size_world();
+    const World world = test_support::full_size_world();
     const auto view = nlohmann::json::parse(view_to_json(view_of(world)));
     const auto whole = nlohmann::json::parse(world_to_json(world));
     for (const char* key : {"tick", "cash", "paused", "servers", "network", "user", "events", "alerts", "reports",
@@ -111,7 +111,7 @@ TEST(ViewJson, CopiesTheDefendersPartOfAFullSizeWorld) {
 }
 
 TEST(DefenderView, ReadsWithoutChangingTheWorld) {
-    const World world = fixtures::full_size_world();
+    const World world = test_support::full_size_world();
     const std::string before = world_to_json(world);
     const auto view = defender_view(world, local_operator(), "local-network");
     ASSERT_TRUE(view.ok());
@@ -172,7 +172,7 @@ TEST(DefenderView, LocalTrainingShowsWhatHostedWithholds) {
 }
 
 TEST(DefenderLogs, ReturnsEveryMatchAndPassesQueryErrorsOn) {
-    const World world = fixtures::full_size_world();
+    const World world = test_support::full_size_world();
     const auto all = defender_logs(world, local_operator(), "local-network", "");
     ASSERT_TRUE(all.ok());
     EXPECT_EQ(event_ids(all.value()), event_ids(world.events)) << "all 600 events, oldest first";

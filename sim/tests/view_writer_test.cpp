@@ -175,7 +175,7 @@ TEST(ViewWriter, WritesWhatAFreshViewWritesAlongRandomHistories) {
 // A completed campaign is reported at once and reported again, under the same
 // id, when it is contained: the first text must not stand in for the second.
 TEST(ViewWriter, RewritesTheReportOfACampaignThatIsStillRunning) {
-    World world = fixtures::full_size_world();
+    World world = test_support::full_size_world();
     world.campaign->stage = AttackStage::Exfiltration;
     world.campaign->stage_since = world.tick;
     ViewWriter writer;
@@ -225,7 +225,7 @@ TEST(ViewWriter, NeverMistakesOneRecordForAnotherUnderTheSameId) {
 }
 
 TEST(ViewWriter, RefusesWhatTheViewRefusesAndKeepsItsTexts) {
-    const World world = fixtures::full_size_world();
+    const World world = test_support::full_size_world();
     ViewWriter writer;
     ASSERT_EQ(written(writer, world), fresh_view_json(world));
     struct Row {

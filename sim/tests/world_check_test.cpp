@@ -27,8 +27,8 @@ std::string check_text(const World& world) {
 
 TEST(WorldCheck, TheGamesOwnWorldsPass) {
     EXPECT_TRUE(check_world(starting_world()));
-    EXPECT_TRUE(check_world(fixtures::full_size_world()));
-    World played = fixtures::full_size_world();
+    EXPECT_TRUE(check_world(test_support::full_size_world()));
+    World played = test_support::full_size_world();
     for (int i = 0; i < 2'000; ++i) tick(played);
     EXPECT_TRUE(check_world(played)) << check_text(played);
 }
@@ -81,22 +81,22 @@ TEST(WorldCheck, EveryBrokenInvariantIsNamedWithWhereItIs) {
         {"a remainder of a whole sixty", [](World& w) { w.money_remainder = 60; },
          "money_remainder 60 is out of range -59 to 59"},
         {"event ids out of order", [](World& w) { std::swap(w.events[10].id, w.events[11].id); },
-         "event id " + std::to_string(fixtures::full_size_world().events[10].id) +
-             " at events[11].id does not follow " + std::to_string(fixtures::full_size_world().events[11].id)},
+         "event id " + std::to_string(test_support::full_size_world().events[10].id) +
+             " at events[11].id does not follow " + std::to_string(test_support::full_size_world().events[11].id)},
         {"a repeated event id", [](World& w) { w.events[5].id = w.events[4].id; },
-         "event id " + std::to_string(fixtures::full_size_world().events[4].id) +
-             " at events[5].id does not follow " + std::to_string(fixtures::full_size_world().events[4].id)},
+         "event id " + std::to_string(test_support::full_size_world().events[4].id) +
+             " at events[5].id does not follow " + std::to_string(test_support::full_size_world().events[4].id)},
         {"an event id from the future", [](World& w) { w.next_event = w.events.back().id; },
-         "event id " + std::to_string(fixtures::full_size_world().events.back().id) +
+         "event id " + std::to_string(test_support::full_size_world().events.back().id) +
              " at events[599].id is not below next_event " +
-             std::to_string(fixtures::full_size_world().events.back().id)},
+             std::to_string(test_support::full_size_world().events.back().id)},
         {"two servers with one id", [](World& w) { w.servers[4].id = "WEB-01"; },
          "duplicate server id `WEB-01` at servers[4].id"},
         {"an unknown server kind", [](World& w) { w.servers[0].kind = "mainframe"; },
          "unknown server kind `mainframe` at servers[0].kind"},
     };
     for (const auto& row : cases) {
-        World world = fixtures::full_size_world();
+        World world = test_support::full_size_world();
         row.edit(world);
         EXPECT_EQ(check_text(world), row.text) << row.why;
     }

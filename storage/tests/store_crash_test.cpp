@@ -80,7 +80,7 @@ TEST(StoreCrash, KillingASavingProcessAtRandomMomentsNeverLeavesAMixedOrBrokenSa
     // memory-backed files show the same outcomes without waiting for fsync.
     testing::TempDir dir(testing::memory_directory());
     const auto path = dir.file("world.sqlite");
-    const World base = fixtures::full_size_world();
+    const World base = test_support::full_size_world();
     std::mt19937 random(7);  // fixed: a failure can be replayed
     std::uniform_int_distribution<int> delay_ms(0, 40);
 

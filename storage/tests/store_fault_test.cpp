@@ -52,7 +52,7 @@ TEST(StoreFault, AWriterHoldingTheLockPastTheBusyTimeoutFailsTheSave) {
     TempDir dir;
     const auto path = dir.file("world.sqlite");
     auto store = open_store(path);
-    const World previous = fixtures::full_size_world();
+    const World previous = test_support::full_size_world();
     ASSERT_TRUE(store.save(previous));
 
     {
@@ -115,12 +115,12 @@ TEST(StoreFault, AFullDiskFailsTheSaveAndASaveAfterFreeingSpaceSucceeds) {
         ASSERT_TRUE(store.save(previous));
         fill_disk(filler);
 
-        const Status saved = store.save(fixtures::full_size_world());
+        const Status saved = store.save(test_support::full_size_world());
         EXPECT_EQ(saved, Status(fail("database or disk is full")));
         expect_complete_save_of(store, path, previous);
 
         std::filesystem::remove(filler);
-        const World full = fixtures::full_size_world();
+        const World full = test_support::full_size_world();
         ASSERT_TRUE(store.save(full));
         expect_complete_save_of(store, path, full);
     }
@@ -177,12 +177,12 @@ TEST(StoreFault, AFileThatBecameUnwritableFailsTheSaveUntilItIsWritableAgain) {
     if (!unwritable.error().empty()) {
         GTEST_SKIP() << "cannot set the immutable attribute here (needs root and ext4/tmpfs): " << unwritable.error();
     }
-    const Status saved = store.save(fixtures::full_size_world());
+    const Status saved = store.save(test_support::full_size_world());
     EXPECT_EQ(saved, Status(fail("disk I/O error")));
     expect_complete_save_of(store, path, previous);
 
     unwritable.release();
-    const World full = fixtures::full_size_world();
+    const World full = test_support::full_size_world();
     ASSERT_TRUE(store.save(full));
     expect_complete_save_of(store, path, full);
 }

@@ -37,7 +37,7 @@ void plant_edited_world(const std::string& path, const World& world,
 TEST(StoreLoad, FullSizeWorldRoundTripsToIdenticalJson) {
     TempDir dir;
     const auto path = dir.file("world.sqlite");
-    const World world = fixtures::full_size_world();
+    const World world = test_support::full_size_world();
     save_once(path, world);
 
     auto store = Store::open(path);
@@ -51,7 +51,7 @@ TEST(StoreLoad, FullSizeWorldRoundTripsToIdenticalJson) {
 TEST(StoreLoad, FieldsAddedAfterAnOlderSaveTakeTheirDefaults) {
     TempDir dir;
     const auto path = dir.file("world.sqlite");
-    World world = fixtures::full_size_world();
+    World world = test_support::full_size_world();
     world.identity = {"office-lab", "someone", WorldMode::Hosted};
     plant_edited_world(path, world, [](nlohmann::json& json) {
         json.erase("identity");
@@ -128,7 +128,7 @@ TEST(StoreLoad, UnreadableSavesFailWithTheirTextAndLeaveTheFileByteIdentical) {
         {"unknown server kind", edited([](auto& json) { json["servers"][0]["kind"] = "mainframe"; }),
          "Save could not be read: unknown server kind `mainframe` at servers[0].kind"},
         {"campaign by an unknown persona",
-         edited([](auto& json) { json["campaign"]["attacker"] = "ghost"; }, fixtures::full_size_world()),
+         edited([](auto& json) { json["campaign"]["attacker"] = "ghost"; }, test_support::full_size_world()),
          "Save could not be read: unknown attacker `ghost` at campaign.attacker"},
     };
     for (const auto& row : cases) {

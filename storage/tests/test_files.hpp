@@ -12,7 +12,7 @@
 
 namespace vantorr::testing {
 
-using TempDir = fixtures::TempDirectory;
+using TempDir = test_support::TempDirectory;
 
 // Memory-backed storage ("/dev/shm") when the system has it, else the
 // temporary directory: for tests about process crashes, where the page cache
