@@ -26,11 +26,13 @@ Containment check_containment(const World& world, const AttackCampaign& campaign
     const bool dead_footholds_count = check == ContainmentCheck::ActionReview;
     bool held_in_maintenance = false;
     for (const auto& foothold : campaign.current_access) {
-        if (is_usable(world, foothold)) return Containment::Holds;
+        const bool live = is_live(foothold, world.user);
+        if (!live && !dead_footholds_count) continue;  // spares the clock step's every tick a lookup
         const Server* host = find_server(world, foothold.host);
         if (!host) continue;
+        if (live && is_online(*host, world.tick)) return Containment::Holds;  // usable (is_usable)
         const bool being_worked_on = !host->isolated && in_maintenance(*host, world.tick);
-        if (being_worked_on && (dead_footholds_count || is_live(foothold, world.user))) held_in_maintenance = true;
+        if (being_worked_on && (dead_footholds_count || live)) held_in_maintenance = true;
     }
     return held_in_maintenance ? Containment::Paused : Containment::Contained;
 }
