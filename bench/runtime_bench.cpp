@@ -164,13 +164,3 @@ BENCHMARK(BM_LockHoldTickWithAutosave)->UseManualTime()->Unit(benchmark::kMillis
 
 }  // namespace
 }  // namespace vantorr
-
-int main(int argc, char** argv) {
-    // Before the runtimes open their saves, so that every write is counted.
-    vantorr::bench::count_sqlite_writes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

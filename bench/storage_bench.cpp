@@ -357,13 +357,3 @@ BENCHMARK(BM_LoadThroughSavingConnection)->Iterations(100)->UseManualTime()->Uni
 
 }  // namespace
 }  // namespace vantorr
-
-int main(int argc, char** argv) {
-    // Before any connection is opened, so that every one is counted.
-    vantorr::bench::count_sqlite_writes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
