@@ -1,0 +1,102 @@
+// What a player can reach and read at the sizes the window modes give the
+// window: the empty status region is known to screen readers.
+//
+// The world is prepared by vantorr-sim: three tiles (WEB-01, DB-01 online,
+// STORE-01 not deployed), three deny rules, and the first campaign contained
+// by isolating WEB-01, whose report is then made the hardest to lay out (not
+// detected, not contained); paused so that nothing moves.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { openConsole, saveScreenshotAt } from "../lib/browser.mjs";
+import { prepareDataDirectory, runScenario } from "../lib/prepared_world.mjs";
+import { removeDataDirectory, startServer } from "../lib/vantorr_server.mjs";
+
+const TEST_LIMIT = { timeout: 120_000 };
+const RICH = 600_000_000;
+const SCENARIO = [
+  { cmd: "act", action: { type: "buy", kind: "database" } },
+  { cmd: "act", action: { type: "deploy", host: "DB-01" } },
+  { cmd: "act", action: { type: "buy", kind: "storage" } },
+  { cmd: "act", action: { type: "block_source", source_ip: "198.51.100.7" } },
+  { cmd: "act", action: { type: "block_source", source_ip: "198.51.100.8" } },
+  { cmd: "act", action: { type: "block_source", source_ip: "203.0.113.9" } },
+  // The campaign has a session on WEB-01 by now; isolating it contains the campaign.
+  { cmd: "tick", n: 80 },
+  { cmd: "act", action: { type: "isolate", host: "WEB-01" } },
+];
+// The longest confirmation of the Response tab's controls.
+const ROTATED = "Credential rotated. Old credentials invalidated; existing sessions remain.";
+
+const SIZES = [
+  { name: "bottom-closed", mode: "Bottom dock", consoleOpen: false, viewport: { width: 1100, height: 330 } },
+  { name: "bottom-open", mode: "Bottom dock", consoleOpen: true, viewport: { width: 1100, height: 730 } },
+  { name: "floating-closed", mode: "Floating window", consoleOpen: false, viewport: { width: 1100, height: 400 } },
+  { name: "right-closed", mode: "Right dock", consoleOpen: false, viewport: { width: 390, height: 900 } },
+  { name: "right-open", mode: "Right dock", consoleOpen: true, viewport: { width: 760, height: 900 } },
+  { name: "collapsed", mode: "Collapse game", consoleOpen: false, viewport: { width: 520, height: 120 } },
+];
+const TABS = ["Event stream", "Response", "Incident review"];
+const CONSOLE_OPEN = { width: 1100, height: 730 };
+
+const button = (scope, name) => scope.getByRole("button", { name, exact: true });
+const consoleButton = (page) => page.getByRole("button", { name: /^Security console/ });
+const tab = (page, caption) => page.getByRole("button", { name: new RegExp(`^${caption}`) });
+
+/** Puts the page in a window mode, the console open or closed, and a tab; then gives it the mode's size. */
+async function arrange(page, { mode, consoleOpen, viewport }, tabCaption = null) {
+  await page.setViewportSize(CONSOLE_OPEN);
+  if (await page.locator(".collapsed-content").isVisible()) await button(page, "Expand").click();
+  await button(page, mode).click();
+  if (mode !== "Collapse game") {
+    const open = (await consoleButton(page).getAttribute("aria-expanded")) === "true";
+    if (open !== consoleOpen) await consoleButton(page).click();
+    await consoleButton(page).and(page.locator(`[aria-expanded="${consoleOpen}"]`)).waitFor();
+    if (consoleOpen && tabCaption) {
+      await tab(page, tabCaption).click();
+      await page.getByRole("button", { name: new RegExp(`^${tabCaption}`), pressed: true }).waitFor();
+    }
+  } else {
+    await page.locator(".collapsed-content").waitFor();
+  }
+  await page.setViewportSize(viewport);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
+describe("what a player can reach and read", () => {
+  let dataDirectory;
+  let server;
+  let browser;
+  let page;
+
+  before(async () => {
+    const [start] = await runScenario([{ cmd: "world" }]);
+    const answers = await runScenario([{ cmd: "load", world: { ...start, cash: RICH } }, ...SCENARIO, { cmd: "world" }]);
+    const world = answers.at(-1);
+    const report = world.reports.at(-1);
+    assert.ok(report, "isolating WEB-01 wrote the campaign's report");
+    // The widest values the review shows: no detection, no containment.
+    const hardest = { ...report, outcome: "Data transferred", time_to_detect: null, time_to_contain: null };
+    dataDirectory = await prepareDataDirectory([
+      { cmd: "load", world: { ...world, paused: true, reports: [...world.reports.slice(0, -1), hardest] } },
+    ]);
+    server = await startServer({ dataDirectory });
+    browser = await openConsole(server, CONSOLE_OPEN);
+    page = browser.page;
+  });
+
+  after(async () => {
+    await browser?.close();
+    await server?.stop();
+    if (dataDirectory) await removeDataDirectory(dataDirectory);
+  });
+
+  test("the empty status region is in the accessibility tree and draws nothing", TEST_LIMIT, async () => {
+    // No notice has been shown yet on this page.
+    const status = page.getByRole("status");
+    assert.equal(await status.count(), 1, "one status region, known before any notice");
+    assert.equal((await status.textContent()).trim(), "");
+    const box = await status.boundingBox();
+    assert.ok(box !== null && box.width * box.height === 0, `nothing drawn: ${JSON.stringify(box)}`);
+  });
+
+});
