@@ -1,5 +1,6 @@
 // What a player can reach and read at the sizes the window modes give the
-// window: the empty status region is known to screen readers.
+// window: the empty status region is known to screen readers, and a notice
+// never takes a click meant for a control nor hides one.
 //
 // The world is prepared by vantorr-sim: three tiles (WEB-01, DB-01 online,
 // STORE-01 not deployed), three deny rules, and the first campaign contained
@@ -62,6 +63,68 @@ async function arrange(page, { mode, consoleOpen, viewport }, tabCaption = null)
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 }
 
+/** Shows the Response tab's longest confirmation; the notice is then up for six seconds. */
+async function raiseNotice(page) {
+  await arrange(page, SIZES[1], "Response");
+  const notice = page.getByRole("status");
+  // A notice set again to the same text keeps its first six seconds; a new
+  // one after a dismissal gets its own.
+  const dismiss = button(notice, "Dismiss notification");
+  if (await dismiss.isVisible()) await dismiss.click();
+  await dismiss.waitFor({ state: "detached" });
+  await button(page, "Rotate credential").click();
+  await notice.filter({ hasText: ROTATED }).waitFor({ timeout: 10_000 });
+}
+
+/**
+ * The controls a player can see that the notification covers: each entry
+ * names a control whose visible part meets the notification's box, or whose
+ * visible centre a click would not reach. Null when no notice is shown.
+ */
+function controlsUnderNotice(page) {
+  return page.evaluate(() => {
+    const toast = document.querySelector(".toast");
+    const text = toast?.querySelector(".toast-text")?.textContent ?? "";
+    if (!toast || text === "") return null;
+    const noticeBox = toast.getBoundingClientRect();
+    const visiblePart = (element) => {
+      let box = element.getBoundingClientRect();
+      let { left, top, right, bottom } = box;
+      for (let parent = element.parentElement; parent; parent = parent.parentElement) {
+        const style = getComputedStyle(parent);
+        if (style.overflowX === "visible" && style.overflowY === "visible") continue;
+        const frame = parent.getBoundingClientRect();
+        const innerLeft = frame.left + parent.clientLeft;
+        const innerTop = frame.top + parent.clientTop;
+        left = Math.max(left, innerLeft);
+        top = Math.max(top, innerTop);
+        right = Math.min(right, innerLeft + parent.clientWidth);
+        bottom = Math.min(bottom, innerTop + parent.clientHeight);
+      }
+      left = Math.max(left, 0);
+      top = Math.max(top, 0);
+      right = Math.min(right, innerWidth);
+      bottom = Math.min(bottom, innerHeight);
+      // A sliver at a panel's scrolled edge is not something a player aims at.
+      return right - left >= 4 && bottom - top >= 4 ? { left, top, right, bottom } : null;
+    };
+    const name = (element) =>
+      `${element.tagName.toLowerCase()} "${(element.getAttribute("aria-label") ?? element.textContent ?? "").trim().slice(0, 40)}"`;
+    const covered = [];
+    for (const control of document.querySelectorAll('button, input, select, textarea, a[href], [tabindex="0"]')) {
+      if (toast.contains(control) || control.closest("[inert]")) continue;
+      const part = visiblePart(control);
+      if (!part) continue;
+      const meets =
+        part.left < noticeBox.right && part.right > noticeBox.left && part.top < noticeBox.bottom && part.bottom > noticeBox.top;
+      const hit = document.elementFromPoint((part.left + part.right) / 2, (part.top + part.bottom) / 2);
+      if (meets) covered.push(`${name(control)} lies under the notice`);
+      else if (!control.contains(hit)) covered.push(`${name(control)}: a click on its centre reaches ${hit ? name(hit) : "nothing"}`);
+    }
+    return covered;
+  });
+}
+
 describe("what a player can reach and read", () => {
   let dataDirectory;
   let server;
@@ -98,5 +161,38 @@ describe("what a player can reach and read", () => {
     const box = await status.boundingBox();
     assert.ok(box !== null && box.width * box.height === 0, `nothing drawn: ${JSON.stringify(box)}`);
   });
+
+  test("at 1100 × 730 with three rules a click on Rotate credential reaches it under a notice", TEST_LIMIT, async () => {
+    await raiseNotice(page);
+    const rotate = button(page, "Rotate credential");
+    const centre = await rotate.evaluate((element) => {
+      const box = element.getBoundingClientRect();
+      const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+      return element.contains(hit);
+    });
+    assert.equal(centre, true, "the button's centre is the button, not the notice");
+    await saveScreenshotAt(page, CONSOLE_OPEN, "reach-notice-response");
+  });
+
+  for (const size of SIZES) {
+    const tabs = size.consoleOpen ? TABS : [null];
+    for (const tabCaption of tabs) {
+      const where = `${size.name}${tabCaption ? ` on ${tabCaption}` : ""}`;
+      test(`${where}: the notice covers no control`, TEST_LIMIT, async () => {
+        // Six seconds is room enough for the arrangement on a loaded machine;
+        // a notice gone before the look is raised again once.
+        let covered = null;
+        for (let attempt = 0; attempt < 2 && covered === null; attempt += 1) {
+          await raiseNotice(page);
+          await arrange(page, size, tabCaption);
+          covered = await controlsUnderNotice(page);
+        }
+        assert.notEqual(covered, null, "the notice was shown");
+        assert.deepEqual(covered, [], `${where}: ${covered.join("; ")}`);
+        const slug = tabCaption ? `-${tabCaption.toLowerCase().replaceAll(" ", "-")}` : "";
+        await saveScreenshotAt(page, size.viewport, `reach-notice-${size.name}${slug}`);
+      });
+    }
+  }
 
 });
