@@ -1,6 +1,7 @@
 // What a player can reach and read at the sizes the window modes give the
-// window: the empty status region is known to screen readers, and a notice
-// never takes a click meant for a control nor hides one.
+// window: the empty status region is known to screen readers, a notice never
+// takes a click meant for a control nor hides one, and a browser window lower
+// than the console scrolls to all of it.
 //
 // The world is prepared by vantorr-sim: three tiles (WEB-01, DB-01 online,
 // STORE-01 not deployed), three deny rules, and the first campaign contained
@@ -194,5 +195,33 @@ describe("what a player can reach and read", () => {
       });
     }
   }
+
+  test("a browser window lower than the open console scrolls to all of it", TEST_LIMIT, async () => {
+    const short = { width: 1100, height: 330 };
+    await arrange(page, { mode: "Bottom dock", consoleOpen: true, viewport: short }, "Response");
+    const footer = page.getByText("SQLite autosave", { exact: true });
+    await page.mouse.move(550, 150);
+    await page.mouse.wheel(0, 1000);
+    await page.waitForFunction(
+      () => document.querySelector(".footer").getBoundingClientRect().bottom <= innerHeight,
+      null,
+      { timeout: 5_000 },
+    ).catch(() => {});
+    const footerBox = await footer.boundingBox();
+    assert.ok(footerBox.y + footerBox.height <= short.height, `the footer ends at ${footerBox.y + footerBox.height} px`);
+    assert.ok(await button(page, "Rotate credential").isVisible());
+    await saveScreenshotAt(page, short, "reach-short-window-scrolled");
+  });
+
+  test("at every size the frame fits without scrolling when the window is large enough", TEST_LIMIT, async () => {
+    for (const size of SIZES) {
+      await arrange(page, size, size.consoleOpen ? "Response" : null);
+      const overflow = await page.evaluate(() => {
+        const app = document.querySelector(".app");
+        return app.scrollHeight - app.clientHeight;
+      });
+      assert.equal(overflow, 0, `${size.name}: the frame scrolls ${overflow} px`);
+    }
+  });
 
 });
