@@ -1,7 +1,8 @@
 // What a player can reach and read at the sizes the window modes give the
 // window: the empty status region is known to screen readers, a notice never
-// takes a click meant for a control nor hides one, and a browser window lower
-// than the console scrolls to all of it.
+// takes a click meant for a control nor hides one, a browser window lower than
+// the console scrolls to all of it, and the incident review keeps its words
+// whole.
 //
 // The world is prepared by vantorr-sim: three tiles (WEB-01, DB-01 online,
 // STORE-01 not deployed), three deny rules, and the first campaign contained
@@ -223,5 +224,33 @@ describe("what a player can reach and read", () => {
       assert.equal(overflow, 0, `${size.name}: the frame scrolls ${overflow} px`);
     }
   });
+
+  // In a browser the console opens at any size, the right dock's closed 390 px included.
+  for (const size of SIZES.filter(({ mode }) => mode !== "Collapse game")) {
+    const { width, height } = size.viewport;
+    test(`the incident review breaks no word at ${width} × ${height}`, TEST_LIMIT, async () => {
+      await arrange(page, { ...size, consoleOpen: true }, "Incident review");
+      const review = page.locator(".report-content");
+      await review.getByText("Undetected", { exact: true }).waitFor();
+      const broken = await review.evaluate((root) => {
+        const found = [];
+        const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT, {
+          acceptNode: (node) => (node.parentElement.closest(".event-table") ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT),
+        });
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          for (const match of node.textContent.matchAll(/\S+/g)) {
+            const range = document.createRange();
+            range.setStart(node, match.index);
+            range.setEnd(node, match.index + match[0].length);
+            const lines = new Set([...range.getClientRects()].filter((box) => box.width > 0).map((box) => Math.round(box.top)));
+            if (lines.size > 1) found.push(match[0]);
+          }
+        }
+        return found;
+      });
+      assert.deepEqual(broken, [], `words broken across lines: ${broken.join(", ")}`);
+      await saveScreenshotAt(page, size.viewport, `reach-review-${size.name}`);
+    });
+  }
 
 });
