@@ -1,8 +1,8 @@
 // What a player can reach and read at the sizes the window modes give the
 // window: the empty status region is known to screen readers, a notice never
 // takes a click meant for a control nor hides one, a browser window lower than
-// the console scrolls to all of it, and the incident review keeps its words
-// whole.
+// the console scrolls to all of it, the incident review keeps its words whole,
+// and every focus ring is drawn whole.
 //
 // The world is prepared by vantorr-sim: three tiles (WEB-01, DB-01 online,
 // STORE-01 not deployed), three deny rules, and the first campaign contained
@@ -125,6 +125,75 @@ function controlsUnderNotice(page) {
     }
     return covered;
   });
+}
+
+/**
+ * Whether the focused element's ring is drawn whole: null when it is (or when
+ * the element itself is scrolled partly out of view, which the ring cannot
+ * help), else what cuts it. The ring is drawn by the focused element or, for
+ * a box inside a frame (the query bar, the report timeline), by the frame.
+ */
+function focusRingCut(page) {
+  return page.evaluate(() => {
+    const name = (element) =>
+      `${element.tagName.toLowerCase()}${element.className ? `.${String(element.className).split(" ")[0]}` : ""} "${(element.getAttribute("aria-label") ?? element.textContent ?? "").trim().slice(0, 30)}"`;
+    const element = document.activeElement;
+    if (!element || element === document.body) return null;
+    let owner = element;
+    while (owner && getComputedStyle(owner).outlineStyle === "none") owner = owner.parentElement;
+    if (!owner) return `${name(element)} shows no ring`;
+    const style = getComputedStyle(owner);
+    const reach = parseFloat(style.outlineWidth) + parseFloat(style.outlineOffset);
+    const box = owner.getBoundingClientRect();
+    const ring = { left: box.left - reach, top: box.top - reach, right: box.right + reach, bottom: box.bottom + reach };
+    const frames = [];
+    for (let parent = owner.parentElement; parent; parent = parent.parentElement) {
+      const frameStyle = getComputedStyle(parent);
+      if (frameStyle.overflowX === "visible" && frameStyle.overflowY === "visible") continue;
+      const frame = parent.getBoundingClientRect();
+      const left = frame.left + parent.clientLeft;
+      const top = frame.top + parent.clientTop;
+      frames.push({ left, top, right: left + parent.clientWidth, bottom: top + parent.clientHeight, what: name(parent) });
+    }
+    frames.push({ left: 0, top: 0, right: innerWidth, bottom: innerHeight, what: "the window" });
+    const within = (inner, outer) =>
+      inner.left >= outer.left - 0.5 &&
+      inner.top >= outer.top - 0.5 &&
+      inner.right <= outer.right + 0.5 &&
+      inner.bottom <= outer.bottom + 0.5;
+    for (const frame of frames) {
+      if (!within(box, frame)) return null;
+      if (!within(ring, frame)) return `${name(element)}: its ring is cut by ${frame.what}`;
+    }
+    return null;
+  });
+}
+
+/** Tabs once round the page from its start; resolves the rings found cut. */
+async function ringsCutOnTheWayRound(page) {
+  // From the page's first control, reached by the keyboard so that it shows its ring.
+  await page.locator("button").first().focus();
+  await page.keyboard.press("Tab");
+  await page.keyboard.press("Shift+Tab");
+  const cut = [];
+  const seen = new Set();
+  for (let stop = 0; stop < 120; stop += 1) {
+    if (stop > 0) await page.keyboard.press("Tab");
+    const key = await page.evaluate(() => {
+      const element = document.activeElement;
+      if (!element || element === document.body) return null;
+      const path = [];
+      for (let node = element; node && node !== document.body; node = node.parentElement) {
+        path.unshift([...node.parentElement.children].indexOf(node));
+      }
+      return path.join("/");
+    });
+    if (key === null || seen.has(key)) break;
+    seen.add(key);
+    const problem = await focusRingCut(page);
+    if (problem) cut.push(problem);
+  }
+  return cut;
 }
 
 describe("what a player can reach and read", () => {
@@ -252,5 +321,30 @@ describe("what a player can reach and read", () => {
       await saveScreenshotAt(page, size.viewport, `reach-review-${size.name}`);
     });
   }
+
+  for (const size of SIZES) {
+    const tabs = size.consoleOpen ? TABS : [null];
+    for (const tabCaption of tabs) {
+      const where = `${size.name}${tabCaption ? ` on ${tabCaption}` : ""}`;
+      test(`${where}: every focus ring is drawn whole`, TEST_LIMIT, async () => {
+        await arrange(page, size, tabCaption);
+        const cut = await ringsCutOnTheWayRound(page);
+        assert.deepEqual(cut, [], cut.join("; "));
+      });
+    }
+  }
+
+  test("the rack tile's and the report timeline's rings, as a keyboard player sees them", TEST_LIMIT, async () => {
+    await arrange(page, SIZES[1], "Incident review");
+    await page.getByRole("region", { name: "Security event logs" }).focus();
+    await page.keyboard.press("Shift+Tab");
+    await page.keyboard.press("Tab");
+    await saveScreenshotAt(page, CONSOLE_OPEN, "reach-focus-report-timeline");
+    await arrange(page, SIZES[0]);
+    await button(page, "Inspect DB-01").focus();
+    await page.keyboard.press("Shift+Tab");
+    await page.keyboard.press("Tab");
+    await saveScreenshotAt(page, SIZES[0].viewport, "reach-focus-rack-tile");
+  });
 
 });
