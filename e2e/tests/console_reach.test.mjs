@@ -2,7 +2,8 @@
 // window: the empty status region is known to screen readers, a notice never
 // takes a click meant for a control nor hides one, a browser window lower than
 // the console scrolls to all of it, the incident review keeps its words whole,
-// and every focus ring is drawn whole.
+// every focus ring is drawn whole, and an underscore typed into the log search
+// box is seen.
 //
 // The world is prepared by vantorr-sim: three tiles (WEB-01, DB-01 online,
 // STORE-01 not deployed), three deny rules, and the first campaign contained
@@ -347,4 +348,19 @@ describe("what a player can reach and read", () => {
     await saveScreenshotAt(page, SIZES[0].viewport, "reach-focus-rack-tile");
   });
 
+  test("an underscore typed into the log search box is seen at 1×", TEST_LIMIT, async () => {
+    await arrange(page, SIZES[1], "Event stream");
+    const box = page.getByRole("textbox", { name: "Search security logs" });
+    const look = async (text) => {
+      await box.fill(text);
+      await box.blur();
+      return box.screenshot();
+    };
+    const underscore = await look("source_ip");
+    const space = await look("source ip");
+    await box.fill("source_ip");
+    await saveScreenshotAt(page, CONSOLE_OPEN, "reach-query-underscore");
+    await box.fill("");
+    assert.equal(underscore.equals(space), false, "source_ip and source ip look different in the box");
+  });
 });
