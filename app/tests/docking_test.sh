@@ -167,17 +167,7 @@ step() {  # step <description> <layout> <keys...>: the keys move the window to t
 }
 
 # --- the page's storage, where WebKit keeps it -----------------------------------
-# WebKit keeps the page's localStorage in an SQLite file for the page's origin
-# (vantorr://app) under the web view's data directory, values as UTF-16 text.
-storage_file() { find "$XDG_DATA_HOME/dev.vantorr.desktop/webview" -name 'vantorr_app_0.localstorage' 2>/dev/null | head -n 1; }
-utf16_hex() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
-stored() {  # stored <key>
-  local file
-  file=$(storage_file)
-  [ -n "$file" ] && sqlite3 "file:$file?mode=ro" "select hex(value) from ItemTable where key = '$1'" 2>/dev/null
-}
-stored_is() { [ "$(stored "$1")" = "$(utf16_hex "$2")" ]; }
-forget() { sqlite3 "$(storage_file)" "delete from ItemTable where key = '$1'"; }
+source "$(dirname "$0")/page_storage.sh"
 # WebKit writes the storage a moment after the page; a stop before that
 # would lose the window mode the next start relies on.
 mode_kept() { check "  the mode \"$1\" is stored" wait_until 15 stored_is vantorr-window-mode "$1"; }

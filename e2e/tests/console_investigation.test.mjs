@@ -154,8 +154,8 @@ describe("investigating the first alert", () => {
     const held = new Promise((resolve) => page.route("**/api/state", resolve, { times: 1 }));
     await held;
     await dismiss.click();
-    // An empty notification is taken out of the page's layout, so nothing
-    // with the role "status" is left to see.
+    // An empty notification stays in the page for screen readers but draws
+    // nothing, so nothing with the role "status" is left to see.
     await notification.waitFor({ state: "hidden", timeout: 3_000 });
     assert.equal(await page.getByText(errorText).count(), 0);
   });

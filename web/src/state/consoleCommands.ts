@@ -3,7 +3,7 @@ import type { Alert } from "../api/types";
 import { collapseConsole, expandConsole, investigateLatestAlert, pivotToAlert } from "./consoleNavigation";
 import type { ConsoleState, ConsoleTab, WindowMode } from "./consoleState";
 import { clearQuery, submitQuery } from "./logSearch";
-import { runAction } from "./runAction";
+import { runAction, type SuccessText } from "./runAction";
 import type { ConsoleSession } from "./session";
 import { chooseWindowMode, minimizeWindow, toggleAlwaysOnTop } from "./windowControl";
 
@@ -14,7 +14,7 @@ import { chooseWindowMode, minimizeWindow, toggleAlwaysOnTop } from "./windowCon
  */
 export interface ConsoleCommands {
   /** Resolves once the action was answered (or dropped); never fails. */
-  act(action: Action, successText: string): Promise<void>;
+  act(action: Action, successText: SuccessText): Promise<void>;
   update(patch: Partial<ConsoleState>): void;
   expandConsole(tab?: ConsoleTab): void;
   toggleConsole(): void;

@@ -1,5 +1,6 @@
 import type { Alert } from "../api/types";
 import type { ConsoleTab } from "./consoleState";
+import { isBlockableAddress } from "./coreRules";
 import { latestOpenAlert } from "./derived";
 import { hostQuery } from "./logSearch";
 import { WINDOW_MODE_KEY, writeStored } from "./pageStorage";
@@ -23,9 +24,15 @@ export function collapseConsole(session: ConsoleSession): Promise<void> {
   return placeWindowReporting(session, session.store.get().windowMode, false);
 }
 
-/** The alert card: the alert's host becomes the subject everywhere, without leaving the tab. */
+/**
+ * The alert card: the alert's host becomes the subject everywhere, without
+ * leaving the tab. Its source goes into the block box only when it is an
+ * address the firewall can block; an alert raised from inside names a host
+ * there, and the box then keeps what it held.
+ */
 export function pivotToAlert(session: ConsoleSession, alert: Pick<Alert, "host" | "source_ip">): void {
-  session.store.update({ selectedHost: alert.host, blockSourceText: alert.source_ip, ...hostQuery(alert.host) });
+  const blockSource = isBlockableAddress(alert.source_ip) ? { blockSourceText: alert.source_ip } : {};
+  session.store.update({ selectedHost: alert.host, ...blockSource, ...hostQuery(alert.host) });
 }
 
 /** "Investigate": pivot to the newest open alert, if any, and open the Event stream. */

@@ -44,6 +44,13 @@ describe("runAction", () => {
     });
   });
 
+  it("a confirmation read off the world is read off the world the core answered with", async () => {
+    const { session, transport } = sessionWith(makeWorld({ tick: 5 }));
+    transport.sendAction.mockResolvedValueOnce({ ok: true, value: makeWorld({ tick: 9 }) });
+    await runAction(session, { type: "pause" }, (after) => `Paused at ${after.tick}.`);
+    expect(session.store.get().notice).toBe("Paused at 9.");
+  });
+
   it("on refusal keeps the world and shows the core's text", async () => {
     const before = makeWorld();
     const { session, transport } = sessionWith(before);

@@ -5,12 +5,18 @@ import type { ConsoleSession } from "./session";
 import { showWorld, takeRequestNumber } from "./worldUpdates";
 
 /**
+ * A control's confirmation: a fixed text, or one the control reads off the
+ * world the core answered with, for a control whose outcome depends on it.
+ */
+export type SuccessText = string | ((after: WorldView) => string);
+
+/**
  * The one way any control sends an action. Actions go one at a time: a
  * request made while another is in flight is dropped without a word. The
  * success text is the control's own confirmation; the core's text is shown
  * only when it refuses.
  */
-export async function runAction(session: ConsoleSession, action: Action, successText: string): Promise<void> {
+export async function runAction(session: ConsoleSession, action: Action, successText: SuccessText): Promise<void> {
   if (session.actionInFlight) return;
   const { store } = session;
   session.actionInFlight = true;
@@ -23,7 +29,7 @@ export async function runAction(session: ConsoleSession, action: Action, success
       showWorld(session, number, result.value, {
         ...followUp(action, before, result.value),
         connectionError: "",
-        notice: successText,
+        notice: typeof successText === "string" ? successText : successText(result.value),
       });
     } else {
       store.update({ notice: result.error });

@@ -52,15 +52,21 @@ export const EventTable = memo(function EventTable({ events }: EventTableProps) 
   );
 }, sameEvents);
 
-// Events never change once written, and a log only loses events at its old
-// end and gains them at its new end: two lists with the same length and the
-// same first and last ids hold the same events. A refresh that brought no
-// event therefore costs the table nothing, even with a freshly decoded list.
+// Events never change once written, so two lists with the same ids in the
+// same order hold the same events. Comparing every id is what makes that
+// true: two searches can give lists that agree at both ends and in length
+// but differ in between. A refresh that brought no event still costs the
+// table nothing but this walk over at most a few hundred numbers, also with
+// a freshly decoded list.
 function sameEvents(previous: EventTableProps, next: EventTableProps): boolean {
   const a = previous.events;
   const b = next.events;
   if (a === b) return true;
-  return a.length === b.length && a[0]?.id === b[0]?.id && a.at(-1)?.id === b.at(-1)?.id;
+  if (a.length !== b.length) return false;
+  for (let index = 0; index < a.length; index += 1) {
+    if (a[index]!.id !== b[index]!.id) return false;
+  }
+  return true;
 }
 
 // An event never changes once written, so a row with the same id is the same

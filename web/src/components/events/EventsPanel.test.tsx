@@ -131,6 +131,24 @@ describe("log column", () => {
     );
   });
 
+  it("a new search whose results agree with the old ones only at both ends shows its own middle rows", async () => {
+    const { container, session, transport } = await renderConsole(makeWorld({ events: [event(1)] }), openConsole);
+    const answers: Record<string, number[]> = { "user = deploy": [10, 14, 20], "user = operator": [10, 17, 20] };
+    transport.searchLogs.mockImplementation(async (query) => ({ ok: true, value: answers[query]!.map((id) => event(id)) }));
+    const shownTimes = () =>
+      [...container.querySelectorAll(".event-table tbody tr td:first-child")].map((cell) => cell.textContent);
+    for (const [query, times] of [
+      ["user = deploy", ["00:03:20", "00:02:20", "00:01:40"]],
+      ["user = operator", ["00:03:20", "00:02:50", "00:01:40"]],
+    ] as const) {
+      await act(async () => {
+        session.store.update({ queryText: query, activeQuery: query });
+        await vi.advanceTimersByTimeAsync(0);
+      });
+      expect(shownTimes(), query).toEqual(times);
+    }
+  });
+
   it("an unchanged event is not drawn again when a refresh brings a fresh copy of it", async () => {
     const { container, session } = await renderConsole(makeWorld({ events: [event(1)] }), openConsole);
     const row = container.querySelector(".event-table tbody tr");

@@ -2,6 +2,7 @@ import { Play, RotateCcw, Unplug, Wrench } from "lucide-preact";
 import type { Server } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { ActionButton } from "../ActionButton";
+import { deployedText } from "./assetStatus";
 import { inMaintenance } from "../../state/derived";
 import { PATCH_SECONDS, RESTORE_FEE_DOLLARS, RESTORE_PRICE } from "../../state/coreRules";
 
@@ -26,7 +27,7 @@ export function HostActions({ server, tick, cash, busy, commands }: HostActionsP
         <ActionButton
           class="button primary"
           busy={busy}
-          onClick={() => commands.act({ type: "deploy", host }, `${host} deployed. Income is now flowing.`)}
+          onClick={() => commands.act({ type: "deploy", host }, (after) => deployedText(host, after))}
         >
           <Play size={13} aria-hidden="true" />
           Deploy service

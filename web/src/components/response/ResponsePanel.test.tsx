@@ -133,7 +133,6 @@ describe("ResponsePanel asset workbench", () => {
 
 describe("ResponsePanel actions", () => {
   it.each<[string, Setup, string, Action, string]>([
-    ["deploy", { server: { deployed: false } }, "Deploy service", { type: "deploy", host: "WEB-02" }, "WEB-02 deployed. Income is now flowing."],
     ["isolate", {}, "Isolate host", { type: "isolate", host: "WEB-02" }, "Host isolated. All traffic denied; service income paused."],
     ["resume", { server: { isolated: true } }, "Resume host", { type: "resume", host: "WEB-02" }, "Host reconnected. Service resumed."],
     ["patch", {}, "Patch · 12s", { type: "patch", host: "WEB-02" }, "Patching service. 12 seconds of planned downtime."],
@@ -171,6 +170,27 @@ describe("ResponsePanel actions", () => {
     fireEvent.click(button(name));
     expect(commands.act).toHaveBeenCalledTimes(1);
     expect(commands.act).toHaveBeenCalledWith(action, successText);
+  });
+
+  // The confirmation is read off the world the core answered with: a server
+  // deployed while a patch or restore runs earns nothing until it is done.
+  it.each<[string, Partial<Server>, string]>([
+    ["online", { deployed: true }, "WEB-02 deployed. Income is now flowing."],
+    ["isolated", { deployed: true, isolated: true }, "WEB-02 deployed. Income is now flowing."],
+    ["done on this tick", { deployed: true, maintenance_until: 100 }, "WEB-02 deployed. Income is now flowing."],
+    [
+      "in maintenance",
+      { deployed: true, maintenance_until: 108, maintenance_kind: "patch" },
+      "WEB-02 deployed. Income starts when maintenance completes.",
+    ],
+  ])("deploy confirms with the answered world's state: %s", (_name, answered, successText) => {
+    const { commands } = renderPanel({ server: { deployed: false }, world: { tick: 100 } });
+    fireEvent.click(button("Deploy service"));
+    expect(commands.act).toHaveBeenCalledTimes(1);
+    const [action, confirmation] = commands.act.mock.calls[0]!;
+    expect(action).toEqual({ type: "deploy", host: "WEB-02" });
+    const after = makeWorld({ tick: 100, servers: [makeServer(), makeServer({ id: "WEB-02", ...answered })] });
+    expect(typeof confirmation === "function" ? confirmation(after) : confirmation).toBe(successText);
   });
 
   it("keeps every action control focusable but unusable while an action is in flight", () => {
