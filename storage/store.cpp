@@ -35,6 +35,13 @@ constexpr sqlite::Sql kJournalMode = "PRAGMA journal_mode = WAL;";
 // every save; 16 MB keeps the whole database in memory.
 constexpr sqlite::Sql kCacheSize = "PRAGMA cache_size = -16384;";
 
+// Debian's SQLite overwrites every freed page with zeros by default, and each
+// save frees the pages of the previous world JSON: that doubled the bytes of
+// a save. FAST still clears deleted rows inside the pages a save writes
+// anyway, but leaves freed pages to be overwritten when they are reused,
+// which the next save does. The file only ever holds the player's own world.
+constexpr sqlite::Sql kSecureDelete = "PRAGMA secure_delete = FAST;";
+
 constexpr sqlite::Sql kSchema = R"sql(PRAGMA foreign_keys = ON;
 CREATE TABLE IF NOT EXISTS world_snapshot (
     id INTEGER PRIMARY KEY CHECK (id = 1),
@@ -238,6 +245,7 @@ Result<Store> Store::open(const std::string& path) {
     auto& connection = opened.value();
     if (auto status = connection.set_busy_timeout(kBusyTimeout); !status) return fail(status.error());
     if (auto status = connection.execute(kCacheSize); !status) return fail(status.error());
+    if (auto status = connection.execute(kSecureDelete); !status) return fail(status.error());
 
     // Nothing may be written before this check: a newer program's save must
     // survive this program being started on it by mistake.
