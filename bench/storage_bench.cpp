@@ -181,11 +181,9 @@ void BM_SaveFullWorld(benchmark::State& state) {
 
     std::vector<double> saves;
     std::vector<double> floors;
-    double state_json_bytes = 0;
     const auto before = bench::sqlite_writes();
     for (auto _ : state) {
         advance(world, ticks_between);
-        state_json_bytes += static_cast<double>(world_to_json(world).size());
         const auto start = Clock::now();
         if (!file.store().save(world)) state.SkipWithError("save failed");
         const auto elapsed = Clock::now() - start;
@@ -202,7 +200,9 @@ void BM_SaveFullWorld(benchmark::State& state) {
     state.counters["wal_KB"] = static_cast<double>(writes.wal_bytes) / count / 1e3;
     state.counters["checkpoint_KB"] = static_cast<double>(writes.database_bytes) / count / 1e3;
     state.counters["syncs"] = static_cast<double>(writes.syncs) / count;
-    state.counters["state_json_KB"] = state_json_bytes / count / 1e3;
+    // Once, after the loop: a JSON written between the saves would change
+    // what the C library keeps of the save's own big buffers.
+    state.counters["state_json_KB"] = static_cast<double>(world_to_json(world).size()) / 1e3;
     state.counters["write_floor_ms"] = write_floor.median_ms;
     state.counters["floor_p99_ms"] = write_floor.p99_ms;
     state.counters["x_write_floor"] = save.median_ms / write_floor.median_ms;
