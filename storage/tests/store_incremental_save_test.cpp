@@ -47,10 +47,14 @@ void run(sqlite::Connection& connection, sqlite::Sql batch) {
 // next save rewrites both tables whole.
 constexpr sqlite::Sql kLogRowWrites = R"sql(
 CREATE TABLE row_writes (what TEXT NOT NULL);
-CREATE TRIGGER event_deleted AFTER DELETE ON security_events BEGIN INSERT INTO row_writes VALUES ('event deleted'); END;
-CREATE TRIGGER event_inserted AFTER INSERT ON security_events BEGIN INSERT INTO row_writes VALUES ('event inserted'); END;
-CREATE TRIGGER report_deleted AFTER DELETE ON incident_reports BEGIN INSERT INTO row_writes VALUES ('report deleted'); END;
-CREATE TRIGGER report_inserted AFTER INSERT ON incident_reports BEGIN INSERT INTO row_writes VALUES ('report inserted'); END;
+CREATE TRIGGER event_deleted AFTER DELETE ON security_events
+    BEGIN INSERT INTO row_writes VALUES ('event deleted'); END;
+CREATE TRIGGER event_inserted AFTER INSERT ON security_events
+    BEGIN INSERT INTO row_writes VALUES ('event inserted'); END;
+CREATE TRIGGER report_deleted AFTER DELETE ON incident_reports
+    BEGIN INSERT INTO row_writes VALUES ('report deleted'); END;
+CREATE TRIGGER report_inserted AFTER INSERT ON incident_reports
+    BEGIN INSERT INTO row_writes VALUES ('report inserted'); END;
 )sql";
 
 struct RowWrites {
@@ -116,14 +120,14 @@ TEST(StoreIncrementalSave, ASaveWritesOnlyTheRowsThatChangedUnlessItCannotTrustW
     ASSERT_TRUE(store->save(world));
     testing::execute_raw(path, kLogRowWrites);
 
-    const auto whole = [](const World& w) { return whole_rewrite(w); };
     const auto exactly = [](RowWrites writes) { return [writes](const World&) { return writes; }; };
     const struct {
         const char* why;
         std::function<void(World&, std::optional<Store>&)> change;
         std::function<RowWrites(const World&)> expected;
     } cases[] = {
-        {"first save after another connection changed the file", [](World&, std::optional<Store>&) {}, whole},
+        {"first save after another connection changed the file", [](World&, std::optional<Store>&) {},
+         whole_rewrite},
         {"the same world again", [](World&, std::optional<Store>&) {}, exactly({})},
         {"a clock tick that writes no event", [](World& w, std::optional<Store>&) { w.tick += 1; }, exactly({})},
         {"two events into a full log",
@@ -157,7 +161,7 @@ TEST(StoreIncrementalSave, ASaveWritesOnlyTheRowsThatChangedUnlessItCannotTrustW
              refused.events.back().id = u64{1} << 63;
              ASSERT_FALSE(s->save(refused));
          },
-         whole},
+         whole_rewrite},
         {"the save after that", [](World&, std::optional<Store>&) {}, exactly({})},
         {"a store opened and loaded again",
          [&](World& w, std::optional<Store>& s) {
@@ -167,7 +171,7 @@ TEST(StoreIncrementalSave, ASaveWritesOnlyTheRowsThatChangedUnlessItCannotTrustW
              ASSERT_TRUE(loaded) << loaded.error();
              ASSERT_EQ(loaded.value(), w);
          },
-         whole},
+         whole_rewrite},
         {"a database tool deleting an event row",
          [&](World&, std::optional<Store>&) {
              testing::execute_raw(path, "DELETE FROM security_events WHERE id = (SELECT max(id) FROM security_events)");
