@@ -11,7 +11,7 @@
 #include "json_pieces.hpp"
 #include "reply_delta.hpp"
 
-namespace vantorr::app {
+namespace vantorr {
 namespace {
 
 using nlohmann::json;
@@ -113,4 +113,4 @@ TEST(ReplyDelta, PassesTextThatCannotBeCutUnchanged) {
 }
 
 }  // namespace
-}  // namespace vantorr::app
+}  // namespace vantorr
