@@ -25,7 +25,7 @@ struct FakeCommands {
 };
 
 HttpAnswer answer_api(std::string_view method, std::string_view path, std::string_view body, FakeCommands& commands) {
-    ApiEndpoints endpoints(commands);
+    ApiEndpoints endpoints(commands.runner());
     return endpoints.answer(ApiRequest{method, path, "", body});
 }
 
