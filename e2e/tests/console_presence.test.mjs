@@ -64,12 +64,12 @@ describe("browser mode's world in pieces and its clock", () => {
 
   test("the page puts each world together from the pieces it lacks", TEST_LIMIT, async () => {
     const { page } = browser;
-    const answers = [];
-    page.on("response", async (response) => {
+    // The page's own refreshes, in the order they were answered.
+    const refreshes = [];
+    page.on("response", (response) => {
       const url = new URL(response.url());
-      if (url.pathname !== "/api/state" || !response.ok()) return;
-      const body = await response.text();
-      answers.push({ holds: Number(url.searchParams.get("holds")), bytes: body.length, envelope: JSON.parse(body) });
+      if (url.pathname !== "/api/state" || !url.searchParams.has("holds") || !response.ok()) return;
+      refreshes.push(response.text().then((body) => ({ holds: Number(url.searchParams.get("holds")), body })));
     });
     await page.goto(server.signInUrl);
     const clock = page.locator(".sim-clock");
@@ -77,9 +77,22 @@ describe("browser mode's world in pieces and its clock", () => {
     await printed(server, STARTED);
     const first = await clock.textContent();
     await page.waitForFunction((shown) => document.querySelector(".sim-clock")?.textContent !== shown, first);
-    while (answers.length < 5) await page.waitForTimeout(200);
+    while (refreshes.length < 5) await page.waitForTimeout(200);
+    const answers = (await Promise.all(refreshes)).map(({ holds, body }) => ({
+      holds,
+      bytes: body.length,
+      envelope: JSON.parse(body),
+    }));
 
-    const whole = await page.evaluate(async () => (await fetch("/api/state")).text());
+    // The whole view beside them, asked for under a page name of its own
+    // that then leaves: a caller that names no page would keep the clock
+    // running for two minutes.
+    const whole = await page.evaluate(async () => {
+      const text = await (await fetch("/api/state?page=e2e-probe")).text();
+      const json = { method: "POST", headers: { "Content-Type": "application/json" } };
+      await fetch("/api/leave", { ...json, body: JSON.stringify("e2e-probe") });
+      return text;
+    });
     const [opening, ...later] = answers;
     assert.equal(opening.holds, 0);
     assert.equal(opening.envelope.base, 0, "the first answer is complete");
