@@ -103,6 +103,29 @@ TEST_F(ClockCycles, ACommandHoldingTheLockDelaysOneTickWithoutCatchUp) {
     EXPECT_EQ(time->now(), ManualTime::at(5.0)) << "the next tick one second later";
 }
 
+// A front door that sees nobody watching holds the clock: the world is
+// saved at once (tick 7 is no autosave tick), the cycles while held neither
+// tick nor save, the game's own pause is left alone, and released, the clock
+// goes on from where it stood.
+TEST_F(ClockCycles, AHeldClockSavesFirstThenNeitherTicksNorSavesUntilReleased) {
+    run_cycles(7);
+    save->forget_saves();
+    ASSERT_TRUE(runtime->hold_clock());
+    EXPECT_TRUE(runtime->clock_held());
+    EXPECT_EQ(save->saves(), std::vector<long long>{7});
+
+    run_cycles(10);
+    EXPECT_EQ(runtime->current_tick(), 7u);
+    EXPECT_EQ(save->saves(), std::vector<long long>{7});
+    EXPECT_EQ(testing::must_reply(*runtime, "get_world")["paused"], false);
+
+    runtime->release_clock();
+    EXPECT_FALSE(runtime->clock_held());
+    run_cycles(3);
+    EXPECT_EQ(runtime->current_tick(), 10u);
+    EXPECT_EQ(save->saves(), (std::vector<long long>{7, 10}));
+}
+
 TEST(ClockThread, RunsCyclesOnItsOwnAndEndsWhenTheRuntimeIsDropped) {
     test_support::TempDirectory temp;
     auto runtime = testing::must_start(temp.path());
