@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s (try vantorr-web --help)\n", options.error().c_str());
         return 2;
     }
-    if (options.value().show_help) {
-        std::fputs(std::string(kUsage).c_str(), stdout);
+    if (const auto text = text_to_print(options.value())) {
+        std::fputs(text->c_str(), stdout);
         return 0;
     }
     if (auto prepared = prepare_shutdown_signals(); !prepared) {
