@@ -178,9 +178,7 @@ std::string ScenarioRunner::answer(std::string_view line) {
         auto answered = handle(state_, command);
         return answered ? ok_line(answered.value()) : error_line(answered.error());
     }
-    std::string unknown = "Unknown command: ";
-    write_json_string(unknown, name.value());
-    return error_line(unknown);
+    return error_line(unknown_command_text(name.value()));
 }
 
 }  // namespace vantorr
