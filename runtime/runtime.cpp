@@ -1,6 +1,5 @@
 #include "runtime.hpp"
 
-#include <cstdio>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -197,10 +196,6 @@ Status Runtime::exit_save() {
     Status saved = locked([](State& state) { return state.store.save(state.world); });
     if (!saved) return fail("Save on exit failed: " + saved.error());
     return {};
-}
-
-void Runtime::exit_save_and_report() {
-    if (auto saved = exit_save(); !saved) std::fprintf(stderr, "%s\n", saved.error().c_str());
 }
 
 u64 Runtime::current_tick() {

@@ -70,10 +70,6 @@ public:
     // store's text (or the poisoned-lock text).
     [[nodiscard]] Status exit_save();
 
-    // Runs the exit save and writes its failure, if any, with a line break to
-    // standard error — the program's only output.
-    void exit_save_and_report();
-
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
     ~Runtime();
