@@ -13,12 +13,11 @@ using nlohmann::json;
 using testing::act_arguments;
 using testing::must_reply;
 
-class AutosaveFailure : public ::testing::Test {
+class AutosaveFailure : public testing::StartedRuntime {
 protected:
     void SetUp() override {
-        runtime = testing::must_start(temp.path());
-        ASSERT_TRUE(runtime);
-        save = std::make_unique<testing::SaveFile>(temp.path() / "world.sqlite");
+        StartedRuntime::SetUp();
+        if (HasFatalFailure()) return;
         clock = std::make_unique<Clock>(runtime, std::make_shared<testing::ManualTime>());
     }
 
@@ -36,9 +35,6 @@ protected:
         return error.value_or("");
     }
 
-    test_support::TempDirectory temp;
-    std::shared_ptr<Runtime> runtime;
-    std::unique_ptr<testing::SaveFile> save;
     std::unique_ptr<Clock> clock;
 };
 

@@ -35,12 +35,11 @@ TEST(FollowingDeadline, KeepsTheGridUnlessACycleOverranItsSecond) {
     }
 }
 
-class ClockCycles : public ::testing::Test {
+class ClockCycles : public testing::StartedRuntime {
 protected:
     void SetUp() override {
-        runtime = testing::must_start(temp.path());
-        ASSERT_TRUE(runtime);
-        save = std::make_unique<testing::SaveFile>(temp.path() / "world.sqlite");
+        StartedRuntime::SetUp();
+        if (HasFatalFailure()) return;
         save->record_saves();
         clock = std::make_unique<Clock>(runtime, time);
     }
@@ -49,9 +48,6 @@ protected:
         for (int i = 0; i < count; ++i) ASSERT_TRUE(clock->step());
     }
 
-    test_support::TempDirectory temp;
-    std::shared_ptr<Runtime> runtime;
-    std::unique_ptr<testing::SaveFile> save;
     std::shared_ptr<ManualTime> time = std::make_shared<ManualTime>();
     std::unique_ptr<Clock> clock;
 };
