@@ -37,7 +37,7 @@ TEST(ShellOperations, RefusesEverythingElseWithItsName) {
         {"", "Unknown command: \"\""},
     };
     for (const auto& c : cases) {
-        const Status permitted = permit_shell_operation(c.name);
+        const auto permitted = permit_shell_operation(c.name);
         ASSERT_FALSE(permitted.ok()) << c.name;
         EXPECT_EQ(permitted.error(), c.refusal);
     }
