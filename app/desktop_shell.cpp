@@ -65,6 +65,11 @@ private:
         return G_SOURCE_CONTINUE;
     }
 
+    static gboolean on_visibility(GtkWidget*, GdkEventVisibility* event, gpointer self) {
+        static_cast<DesktopShell*>(self)->show_page_while_seen(event->state != GDK_VISIBILITY_FULLY_OBSCURED);
+        return FALSE;
+    }
+
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
         static_cast<DesktopShell*>(self)->request_exit();
         return TRUE;  // the exit request closes the window itself, after saving
@@ -111,8 +116,21 @@ private:
 
         gtk_container_add(GTK_CONTAINER(window_), frame_around(GTK_WIDGET(view_)));
         g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+        gtk_widget_add_events(GTK_WIDGET(window_), GDK_VISIBILITY_NOTIFY_MASK);
+        g_signal_connect(window_, "visibility-notify-event", G_CALLBACK(on_visibility), this);
         gtk_widget_show_all(GTK_WIDGET(window_));
         gtk_window_present(window_);
+    }
+
+    // WebKit takes the page for hidden while the window is minimised or
+    // hidden, but not while other windows cover all of it (the X server says
+    // so only without a compositing window manager, which keeps every window
+    // drawn). Unmapping the view then makes the page hidden too: it draws
+    // nothing, and the page holds its animations where they stand
+    // (web/src/styles/motionHold.ts) until the window is seen again.
+    void show_page_while_seen(bool seen) {
+        if (view_ == nullptr || gtk_widget_get_child_visible(GTK_WIDGET(view_)) == seen) return;
+        gtk_widget_set_child_visible(GTK_WIDGET(view_), seen);
     }
 
     // The start-up step: open the save (creating the data directory), load,
