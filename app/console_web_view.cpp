@@ -30,7 +30,7 @@ struct CrashBudget {
     }
 };
 
-void configure_settings(WebKitSettings* settings) {
+void configure_settings(WebKitSettings* settings, Rendering rendering) {
     // The console is one page of HTML, CSS and script with local storage.
     // Everything else is switched off so there is less to go wrong and less
     // to attack. (Plugins and Java no longer exist in this WebKit.)
@@ -54,10 +54,12 @@ void configure_settings(WebKitSettings* settings) {
     webkit_settings_set_enable_site_specific_quirks(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
-    // A small page in a small window draws cheaply on the CPU; without a GPU
-    // (virtual screens, remote desktops) GPU compositing falls back to a
-    // software OpenGL that costs more CPU and some 70 MB more memory.
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // Without a real GPU (virtual screens, remote desktops) GPU compositing
+    // falls back to a software OpenGL that costs more CPU and some 70 MB more
+    // memory than drawing on the CPU; rendering_choice.hpp decides.
+    webkit_settings_set_hardware_acceleration_policy(settings, rendering == Rendering::Gpu
+                                                                   ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                                                                   : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -138,11 +140,11 @@ WebKitUserContentManager* create_content_manager(std::string_view extra_script, 
 }  // namespace
 
 WebKitWebView* create_console_web_view(const WebViewStorage& storage, std::string_view extra_script,
-                                       CommandHandler commands) {
+                                       CommandHandler commands, Rendering rendering) {
     WebKitWebContext* context = create_context(storage);
     WebKitUserContentManager* content = create_content_manager(extra_script, std::move(commands));
     WebKitSettings* settings = webkit_settings_new();
-    configure_settings(settings);
+    configure_settings(settings, rendering);
     // The view is what keeps these alive from here on.
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                               "user-content-manager", content, "settings", settings,

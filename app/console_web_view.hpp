@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "command_bridge.hpp"
+#include "rendering_choice.hpp"
 
 namespace vantorr::app {
 
@@ -18,10 +19,11 @@ struct WebViewStorage {
 };
 
 // A new web view with the bridge script and `extra_script` (may be empty)
-// injected at document start and its commands answered by `commands`. Not yet
-// loading anything.
+// injected at document start and its commands answered by `commands`,
+// drawing with the GPU or on the CPU as `rendering` says. Not yet loading
+// anything.
 WebKitWebView* create_console_web_view(const WebViewStorage& storage, std::string_view extra_script,
-                                       CommandHandler commands);
+                                       CommandHandler commands, Rendering rendering);
 
 // Loads the console page.
 void load_console(WebKitWebView* view);

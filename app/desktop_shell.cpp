@@ -4,9 +4,11 @@
 #include <gtk/gtk.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "app_icon.hpp"
 #include "app_identity.hpp"
@@ -15,6 +17,7 @@
 #include "data_directory.hpp"
 #include "console_web_view.hpp"
 #include "pointer_press.hpp"
+#include "rendering_facts.hpp"
 #include "runtime.hpp"
 #include "shell_operation_handlers.hpp"
 #include "shell_operations.hpp"
@@ -34,8 +37,8 @@ fs::path per_user_directory(const char* base) { return fs::path(base) / std::str
 
 class DesktopShell {
 public:
-    explicit DesktopShell(ShellHooks hooks)
-        : hooks_(std::move(hooks)), data_directory_(default_data_directory()) {}
+    DesktopShell(ShellHooks hooks, Rendering rendering)
+        : hooks_(std::move(hooks)), rendering_(rendering), data_directory_(default_data_directory()) {}
 
     int run(int argc, char** argv) {
         const std::string identifier(kIdentifier);
@@ -60,6 +63,11 @@ private:
     static gboolean on_signal(gpointer self) {
         static_cast<DesktopShell*>(self)->request_exit();
         return G_SOURCE_CONTINUE;
+    }
+
+    static gboolean on_visibility(GtkWidget*, GdkEventVisibility* event, gpointer self) {
+        static_cast<DesktopShell*>(self)->show_page_while_seen(event->state != GDK_VISIBILITY_FULLY_OBSCURED);
+        return FALSE;
     }
 
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
@@ -95,7 +103,7 @@ private:
     void start_loading_page(const fs::path& data_directory) {
         view_ = create_console_web_view({data_directory / "webview", per_user_directory(g_get_user_cache_dir())},
                                         hooks_.extra_script,
-                                        [this](const Invocation& call) { return handle(call); });
+                                        [this](const Invocation& call) { return handle(call); }, rendering_);
         pointer_.attach(GTK_WIDGET(view_));
         load_console(view_);
     }
@@ -108,8 +116,21 @@ private:
 
         gtk_container_add(GTK_CONTAINER(window_), frame_around(GTK_WIDGET(view_)));
         g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+        gtk_widget_add_events(GTK_WIDGET(window_), GDK_VISIBILITY_NOTIFY_MASK);
+        g_signal_connect(window_, "visibility-notify-event", G_CALLBACK(on_visibility), this);
         gtk_widget_show_all(GTK_WIDGET(window_));
         gtk_window_present(window_);
+    }
+
+    // WebKit takes the page for hidden while the window is minimised or
+    // hidden, but not while other windows cover all of it (the X server says
+    // so only without a compositing window manager, which keeps every window
+    // drawn). Unmapping the view then makes the page hidden too: it draws
+    // nothing, and the page holds its animations where they stand
+    // (web/src/styles/motionHold.ts) until the window is seen again.
+    void show_page_while_seen(bool seen) {
+        if (view_ == nullptr || gtk_widget_get_child_visible(GTK_WIDGET(view_)) == seen) return;
+        gtk_widget_set_child_visible(GTK_WIDGET(view_), seen);
     }
 
     // The start-up step: open the save (creating the data directory), load,
@@ -173,6 +194,7 @@ private:
     }
 
     ShellHooks hooks_;
+    Rendering rendering_;
     // The per-user save directory, the same one browser mode uses.
     Result<fs::path> data_directory_;
     GtkApplication* application_ = nullptr;
@@ -186,10 +208,28 @@ private:
     int exit_status_ = 0;
 };
 
+// VANTORR_DEBUG=1 (any value but empty or 0) has the program say on standard
+// error how it chose to draw; otherwise it writes nothing there in normal
+// operation.
+bool debug_switched_on() {
+    const char* value = std::getenv("VANTORR_DEBUG");
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
+// Decided before GTK starts: the software choice sets environment variables
+// GTK reads when it opens the display.
+Rendering choose_rendering_for_this_machine() {
+    const RenderingChoice choice = choose_rendering(gather_rendering_facts());
+    if (!choice.problem.empty()) std::cerr << choice.problem << '\n';
+    if (debug_switched_on()) std::cerr << describe(choice) << '\n';
+    return choice.rendering;
+}
+
 }  // namespace
 
 int run_desktop_shell(int argc, char** argv, ShellHooks hooks) {
-    tune_gtk_and_webkit();
+    const Rendering rendering = choose_rendering_for_this_machine();
+    tune_gtk_and_webkit(rendering);
     GError* error = nullptr;
     if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error)) {
         std::cerr << "Unable to launch Vantorr: "
@@ -197,7 +237,7 @@ int run_desktop_shell(int argc, char** argv, ShellHooks hooks) {
         g_clear_error(&error);
         return 1;
     }
-    DesktopShell shell(std::move(hooks));
+    DesktopShell shell(std::move(hooks), rendering);
     return shell.run(argc, argv);
 }
 

@@ -34,9 +34,11 @@ void keep_freed_memory_in_this_process() {
 
 }  // namespace
 
-void tune_gtk_and_webkit() {
-    g_setenv("GDK_GL", "disable", FALSE);
-    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+void tune_gtk_and_webkit(Rendering rendering) {
+    if (rendering == Rendering::Software) {
+        g_setenv("GDK_GL", "disable", FALSE);
+        g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    }
     g_setenv("Malloc", "1", FALSE);
     g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, drop_expected_gl_note, nullptr);
     keep_freed_memory_in_this_process();

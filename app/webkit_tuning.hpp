@@ -2,11 +2,16 @@
 // How GTK and WebKit are asked to run in this program: settings that only
 // the environment or WebKit's exported switches can give.
 
+#include "rendering_choice.hpp"
+
 namespace vantorr::app {
 
 // Call first thing, before GTK is initialised; the web processes WebKit
 // starts inherit the environment part. Variables already set by whoever
 // started the program are left as they are.
+//
+// With software rendering (rendering_choice.hpp); with the GPU GTK needs
+// its OpenGL and WebKit its GPU buffers, so neither is set:
 //
 // GDK_GL=disable: nothing in the window is drawn with OpenGL (the web view
 // draws on the CPU, see console_web_view.cpp), yet GDK would otherwise probe
@@ -28,6 +33,6 @@ namespace vantorr::app {
 // pages for the next second. The hardening of WebKit's allocator against
 // hostile pages protects nothing here: the view shows only the program's
 // built-in page and can navigate nowhere else.
-void tune_gtk_and_webkit();
+void tune_gtk_and_webkit(Rendering rendering);
 
 }  // namespace vantorr::app

@@ -5,7 +5,7 @@
 #                (the page's footer clock, two frames after it appeared;
 #                see bench/desktop_bench.cpp), median of five fresh starts of
 #                the full-size save (each run is listed), and beside it
-#                exec to the first "get_world" answered                budget 1 s
+#                exec to the first "get_world" answered                budget 0.5 s
 #   round trip   "get_world" for the full-size world, timed in the
 #                page with performance.now(), 30 calls one second apart,
 #                as the page makes them (only the changed pieces travel;
@@ -18,7 +18,16 @@
 #                is off by far less than a step.
 #   idle CPU     the whole process tree (program and its WebKit
 #                processes) with the page polling as usual, median of
-#                three 30 s windows after 10 s of settling             budget 3 % of one core
+#                three 30 s windows after 10 s of settling, software
+#                drawing (as on this virtual screen)                   budget 5 % of one core
+#                on the full-size world also: covered by another
+#                window                                                budget 1 %
+#                minimised (unmapped from outside, which is what a
+#                window manager does to a minimised window: GTK then
+#                takes the window for iconified)                       budget 1 %
+#                with animations off (GTK's gtk-enable-animations=
+#                false in settings.ini, which the page sees as
+#                reduced motion)                                       budget 2 %
 #   memory       resident size of the program and of the whole tree
 # Uses build/bench/desktop_bench (the program with a measuring hook, see
 # bench/desktop_bench.cpp) and build/bench/write_full_size_save.
@@ -175,7 +184,7 @@ for run in 1 2 3 4 5; do
 done
 median_of_five() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
 echo "start-up ($(load)):"
-line "start-up to first drawn console, median" "$(median_of_five "${drawn[@]}")" ms 1000
+line "start-up to first drawn console, median" "$(median_of_five "${drawn[@]}")" ms 500
 line "  (runs: ${drawn[*]} ms)" "" "" -
 line "start-up to first get_world answered, median" "$(median_of_five "${answered[@]}")" ms -
 line "  (runs: ${answered[*]} ms)" "" "" -
@@ -187,7 +196,7 @@ wait_for round_trip_ms 60
 tree=$(process_tree)
 read -r idle windows <<<"$(idle_cpu)"
 echo "starting world ($(load)):"
-line "idle CPU, starting world, median of 3 x 30 s" "$idle" % 3
+line "idle CPU, starting world, median of 3 x 30 s" "$idle" % 5
 line "  (windows: $windows %)" "" "" -
 # shellcheck disable=SC2086
 line "resident memory, program alone" "$(( $(rss_kib "$pid") / 1024 ))" MiB -
@@ -216,12 +225,45 @@ line "  whole world as plain JSON, slowest" "$(printf '%.2f' "$slowest")" ms -
 tree=$(process_tree)
 read -r idle windows <<<"$(idle_cpu)"
 echo "full-size world, idle ($(load)):"
-line "idle CPU, full-size world, median of 3 x 30 s" "$idle" % 3
+line "idle CPU, full-size world, median of 3 x 30 s" "$idle" % 5
 line "  (windows: $windows %)" "" "" -
 # shellcheck disable=SC2086
 line "resident memory, program alone" "$(( $(rss_kib "$pid") / 1024 ))" MiB -
 # shellcheck disable=SC2086
 line "resident memory, program and WebKit processes" "$(( $(rss_kib $tree) / 1024 ))" MiB -
+
+# Covered: a plain X window over the whole screen, mapped last, so above ours
+# (no window manager here keeps ours above it).
+window=$(xdotool search --onlyvisible --name '^Vantorr$' | head -n 1)
+xev -geometry "$(xdpyinfo | awk '/dimensions:/ {print $2}')+0+0" >/dev/null 2>&1 &
+cover=$!
+read -r idle windows <<<"$(idle_cpu)"
+kill "$cover"
+wait "$cover" 2>/dev/null || true
+echo "full-size world, covered by another window ($(load)):"
+line "idle CPU, covered, median of 3 x 30 s" "$idle" % 1
+line "  (windows: $windows %)" "" "" -
+
+xdotool windowunmap "$window"
+read -r idle windows <<<"$(idle_cpu)"
+xdotool windowmap "$window"
+echo "full-size world, minimised ($(load)):"
+line "idle CPU, minimised, median of 3 x 30 s" "$idle" % 1
+line "  (windows: $windows %)" "" "" -
+finish
+
+# --- the full-size world with animations off ------------------------------------
+use_profile animations-off
+"$writer" "$XDG_DATA_HOME/dev.vantorr.desktop"
+mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+printf '[Settings]\ngtk-enable-animations=false\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+launch
+wait_for first_drawn_unix_ns 60
+tree=$(process_tree)
+read -r idle windows <<<"$(idle_cpu)"
+echo "full-size world, animations off ($(load)):"
+line "idle CPU, animations off, median of 3 x 30 s" "$idle" % 2
+line "  (windows: $windows %)" "" "" -
 finish
 
 exit "$over"

@@ -26,6 +26,7 @@ import { launchBrowser } from "../e2e/lib/browser.mjs";
 import { animationCost, profileFunctions } from "./page_cpu_profile.mjs";
 import { floorDocument, startFloorRefresh } from "./page_floor.mjs";
 import { watchIdlePage } from "./page_idle_heap.mjs";
+import { readTreeCpu, treeCpuPercent } from "./lib/process_tree_cpu.mjs";
 import { installRefreshProbe } from "./page_refresh_probe.mjs";
 import { traceStamps } from "./page_trace_stamps.mjs";
 
@@ -35,6 +36,8 @@ const TARGETS = {
   // After a full collection the heap still moves by some tens of kilobytes
   // (compiled code, inline caches); one world kept per refresh is 1 MB or more.
   heapGrowthMB: 0.5,
+  // Chromium's whole tree while the page idles with the console open, % of one core.
+  browserIdlePercent: 5,
 };
 const WARM_UP_REFRESHES = 5; // the first ones run cold code
 const FLOOR_PATH = "/__page-bench-floor"; // answered by the bench, never by the server
@@ -263,6 +266,8 @@ async function measureIdle(context, options, previousPage) {
   await page.goto(`${new URL(options.signInUrl).origin}/`);
   await openEventStream(page);
   await sleep(5000);
+  const treeBefore = readTreeCpu();
+  const idleStarted = performance.now();
   const idle = await watchIdlePage(context, page, options.minutes, (window, held) =>
     console.log(
       `  idle minute: main-thread CPU ${ms(window.cpu.task / window.minutes)} ms ` +
@@ -271,6 +276,15 @@ async function measureIdle(context, options, previousPage) {
         `${(window.styleRecalcs / (60 * window.minutes)).toFixed(1)} style recalcs/s; ` +
         `after GC heap ${mb(held.heap)} MB, ${held.nodes} DOM nodes, ${held.listeners} listeners ${load()}`,
     ),
+  );
+  // The browser's whole process tree: what the player's machine pays for the
+  // page left open (the renderer's compositor and raster threads and the GPU
+  // process draw the animations outside the main thread). The garbage
+  // collections between the minutes are counted too; they are a small part.
+  const treePercent = treeCpuPercent(treeBefore, readTreeCpu(), (performance.now() - idleStarted) / 1000);
+  console.log(
+    `Chromium's whole process tree, idle with the console open: ${treePercent.toFixed(2)} % of one core ` +
+      `(target ${TARGETS.browserIdlePercent} %) ${load()}`,
   );
   // Over the whole run: a single minute swings with the frames the machine can render.
   const minutes = idle.windows.reduce((sum, window) => sum + window.minutes, 0);
@@ -289,7 +303,7 @@ async function measureIdle(context, options, previousPage) {
       `(JS heap after GC, ${options.minutes} min idle, console open); ` +
       `DOM nodes ${idle.start.nodes} → ${end.nodes}, event listeners ${idle.start.listeners} → ${end.listeners}`,
   );
-  return growth;
+  return { growth, treePercent };
 }
 
 async function main() {
@@ -300,13 +314,16 @@ async function main() {
     const refreshes = await measureRefreshes(browser.context, browser.page, options);
     const ratio = printRefreshFigures(refreshes, options);
     if (refreshes.profile) printProfile(refreshes.profile);
-    const growth = await measureIdle(browser.context, options, refreshes.floorPage);
+    const { growth, treePercent } = await measureIdle(browser.context, options, refreshes.floorPage);
 
     if (median(refreshes.open.work.cpu) > TARGETS.pageWorkMedianMs) {
       missed.push(`page work median (CPU) over ${TARGETS.pageWorkMedianMs} ms`);
     }
     if (ratio > TARGETS.pageToFloorRatio) missed.push(`page/floor ratio over ${TARGETS.pageToFloorRatio}`);
     if (growth / 1e6 > TARGETS.heapGrowthMB) missed.push(`heap grew by more than ${TARGETS.heapGrowthMB} MB`);
+    if (treePercent > TARGETS.browserIdlePercent) {
+      missed.push(`Chromium's tree idle over ${TARGETS.browserIdlePercent} % of one core`);
+    }
   } finally {
     await browser.close();
   }

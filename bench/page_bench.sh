@@ -5,7 +5,8 @@
 #                        CPU, median and p95, target median 8 ms and
 #                        1.5 × the plain-DOM floor; the browser's receive
 #                        beside it
-#   idle main thread     per minute, console open
+#   idle main thread     per minute, console open, and beside it CPU of
+#                        Chromium's whole process tree, target 5 % of one core
 #   JS heap              after GC at the start and after N minutes: no
 #                        growth (over 0.5 MB)
 # Uses build/server/vantorr-web and build/bench/write_full_size_save,

@@ -106,6 +106,31 @@ check "the clock advances and autosaves" wait_until 12 tick_is_above 0
 sleep 2
 import -window root "$artifacts/desktop-smoke.png"
 
+# --- the rack as it moves, at the window sizes the console's layouts use -------
+# For each size, one picture of the window and a strip of frames 0.4 s apart
+# (about a cycle of the uplink dots, part of the sparkline's and the lights'),
+# so a reviewer can see that every animation still moves as the theme says.
+frames_of_the_window() {  # frames_of_the_window <window> <name>
+  local frame
+  for frame in 0 1 2 3 4 5; do
+    import -window "$1" "$work/$2-$frame.png" 2>/dev/null
+    sleep 0.4
+  done
+  cp "$work/$2-0.png" "$artifacts/$2.png"
+  montage "$work/$2-"[0-5].png -tile 3x2 -geometry +4+4 -background '#5f7c72' "$artifacts/$2-frames.png" 2>/dev/null
+}
+pictures_differ() { [ "$(picture_distance "$1" "$2")" != "0" ]; }
+# From the top-left corner: the page docked the window at the bottom edge of
+# the screen, where a taller window would not fit.
+xdotool windowmove "$window" 0 0
+for size in 1100x330 1100x400 1100x730 760x900 390x900 520x120; do
+  xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+  sleep 1
+  frames_of_the_window "$window" "desktop-rack-$size"
+done
+check "the rack moves between frames (1100 x 330)" \
+  pictures_differ "$work/desktop-rack-1100x330-0.png" "$work/desktop-rack-1100x330-3.png"
+
 xdotool windowsize "$window" 900 300 windowmove "$window" 40 50
 # SIGTERM two seconds after an autosave, so only the exit save can hold that tick.
 autosaved=$(saved_tick)
@@ -150,6 +175,27 @@ check "the world continues" wait_until 12 tick_is_above "$exit_tick"
 stop HUP
 check "SIGHUP (the terminal closing) is an exit request too" equals "$status" 0
 check "with no output on the way" test ! -s "$work/stderr"
+
+# --- how it draws ----------------------------------------------------------------
+# Xvfb renders nothing directly, so the program draws on the CPU here; forced
+# to the GPU it composites with Mesa's software OpenGL, which must still show
+# the console. Either way it says so only under the debug switch.
+colours_in() { convert "$1" -format %k info: 2>/dev/null; }
+shows_the_console() {  # the window holds the drawn page, not a flat colour
+  import -window "$(window_id)" "$work/drawn.png" 2>/dev/null && [ "$(colours_in "$work/drawn.png")" -gt 100 ]
+}
+for rendering in "" gpu; do
+  VANTORR_DEBUG=1 VANTORR_RENDERING=$rendering "$program" >"$work/stdout" 2>"$work/stderr" &
+  pid=$!
+  check "drawing ${rendering:-as chosen}: the window appears" wait_until 30 has_window
+  expected="Vantorr rendering: software (the X server offers no direct rendering: a virtual or remote screen)"
+  [ -n "$rendering" ] && expected="Vantorr rendering: gpu (forced by VANTORR_RENDERING=gpu)"
+  check "and it shows the console" wait_until 20 shows_the_console
+  cp "$work/drawn.png" "$artifacts/desktop-drawn-${rendering:-chosen}.png"
+  stop TERM
+  check "and ends normally" equals "$status" 0
+  check "saying how it draws in one line under VANTORR_DEBUG=1" equals "$(cat "$work/stderr")" "$expected"
+done
 
 # --- a save from a newer version ------------------------------------------------
 sqlite3 "$save" "PRAGMA user_version = 2"

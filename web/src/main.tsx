@@ -6,9 +6,11 @@ import { findShell } from "./api/shell";
 import { App } from "./components/App";
 import { storageOf } from "./state/pageStorage";
 import { createConsoleSession } from "./state/session";
+import { holdMotionWhileHidden } from "./styles/motionHold";
 import "./styles/theme.css";
 
 const root = document.getElementById("root");
+holdMotionWhileHidden(document);
 if (root) {
   const session = createConsoleSession(connect(window), storageOf(() => window.localStorage), findShell(window));
   // Usage analytics: browser mode only, and only in a build with a key and an
