@@ -59,13 +59,12 @@ Status serve_until_signal(const WebOptions& options) {
     auto collect_usage = usage_collector(options, data_directory.value());
     if (!collect_usage) return fail(collect_usage.error());
     auto shared = runtime.value();
-    auto server = WebServer::bind(
+    auto server = WebServer::start(
         options.port, std::move(secrets).value(),
         [shared](std::string_view name, const nlohmann::json& arguments) { return shared->command(name, arguments); },
         std::move(collect_usage).value());
     if (!server) return fail(server.error());
     if (auto clock = shared->start_clock(steady_time_source()); !clock) return fail(clock.error());
-    server.value()->start();
 
     // The one line of normal output. The token appears nowhere else.
     std::printf("Vantorr is running: open %s in your browser (Ctrl+C saves and stops).\n",

@@ -17,7 +17,7 @@
 
 #include "assets.hpp"
 #include "raw_http.hpp"
-#include "request_head.hpp"
+#include "received_request.hpp"
 #include "request_policy.hpp"
 #include "runtime.hpp"
 #include "temp_directory.hpp"
@@ -32,16 +32,15 @@ constexpr const char* kPause = R"({"type":"pause"})";
 class WebServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto started = Runtime::start(directory_.path());
-        ASSERT_TRUE(started) << started.error();
-        runtime_ = started.value();
-        auto bound = WebServer::bind(0, ServerSecrets{kToken, kSecret},
+        auto runtime = Runtime::start(directory_.path());
+        ASSERT_TRUE(runtime) << runtime.error();
+        runtime_ = runtime.value();
+        auto started = WebServer::start(0, ServerSecrets{kToken, kSecret},
                                      [runtime = runtime_](std::string_view name, const nlohmann::json& arguments) {
                                          return runtime->command(name, arguments);
                                      });
-        ASSERT_TRUE(bound) << bound.error();
-        server_ = std::move(bound).value();
-        server_->start();
+        ASSERT_TRUE(started) << started.error();
+        server_ = std::move(started).value();
     }
 
     std::uint16_t port() const { return server_->port(); }
@@ -324,10 +323,10 @@ TEST_F(WebServerTest, AnswersOnTheIpv6LoopbackToo) {
 
 TEST(WebServerBind, ATakenPortIsAClearFailure) {
     auto no_commands = [](std::string_view, const nlohmann::json&) -> Result<std::string> { return fail("unused"); };
-    auto first = WebServer::bind(0, ServerSecrets{kToken, kSecret}, no_commands);
+    auto first = WebServer::start(0, ServerSecrets{kToken, kSecret}, no_commands);
     ASSERT_TRUE(first) << first.error();
     const auto port = first.value()->port();
-    auto second = WebServer::bind(port, ServerSecrets{kToken, kSecret}, no_commands);
+    auto second = WebServer::start(port, ServerSecrets{kToken, kSecret}, no_commands);
     ASSERT_FALSE(second);
     EXPECT_EQ(second.error(), "Cannot listen on 127.0.0.1:" + std::to_string(port) + ": Address already in use");
 }

@@ -1,0 +1,106 @@
+// The answers decided from plain requests, without sockets: what is
+// compressed and what goes out as stored. (web_server_test sends the same
+// over real HTTP.)
+
+#include "request_router.hpp"
+
+#include <gtest/gtest.h>
+
+#include "brotli_decode.hpp"
+#include "brotli_encoding.hpp"
+
+namespace vantorr::web {
+namespace {
+
+const std::string kSecret(64, 'e');
+constexpr std::uint16_t kPort = 7430;
+
+std::optional<std::string_view> header(const WebAnswer& answer, std::string_view name) {
+    for (const auto& field : answer.headers) {
+        if (field.name == name) return field.value;
+    }
+    return std::nullopt;
+}
+
+std::string decoded(std::string_view compressed, std::size_t size) {
+    const auto bytes = reinterpret_cast<const unsigned char*>(compressed.data());
+    return brotli_decode({bytes, compressed.size()}, size).value_or("<not brotli>");
+}
+
+class RequestRouterTest : public ::testing::Test {
+protected:
+    std::string world = std::string(R"({"servers":[)") + std::string(kCompressJsonFrom, ' ') + "]}";
+    std::string script = "console.log(1);";
+    std::string stored_script = *brotli_compress(std::string(200, 'x'));
+    Routes routes{AccessPolicy{kPort, std::string(64, '7'), kSecret},
+                  [this](std::string_view, const nlohmann::json&) -> Result<std::string> { return world; },
+                  {},
+                  PageFiles{{{"/index.html", "text/html; charset=utf-8", "<html></html>", {}},
+                             {"/assets/index-1.js", "text/javascript; charset=utf-8", script, stored_script}},
+                            "default-src 'self'"}};
+
+    ReceivedRequest request(std::string path, std::optional<std::string> accept_encoding) const {
+        ReceivedRequest request{"GET", std::move(path), {}, {{"Host", "127.0.0.1:7430"}}, 64, {}};
+        request.headers.push_back({"Cookie", session_cookie_name(kPort) + "=" + kSecret});
+        if (accept_encoding) request.headers.push_back({"Accept-Encoding", *accept_encoding});
+        return request;
+    }
+};
+
+TEST_F(RequestRouterTest, LargeJsonIsCompressedOnlyForABrowserThatAcceptsBrotli) {
+    const auto compressed = answer_request(request("/api/state", "gzip, deflate, br"), routes);
+    EXPECT_EQ(header(compressed, "Content-Encoding"), "br");
+    EXPECT_EQ(header(compressed, "Vary"), "Accept-Encoding");
+    EXPECT_EQ(decoded(body_bytes(compressed), world.size()), world);
+
+    for (const auto& refused : {std::optional<std::string>(), std::optional<std::string>("gzip"),
+                                std::optional<std::string>("br;q=0")}) {
+        const auto plain = answer_request(request("/api/state", refused), routes);
+        EXPECT_EQ(header(plain, "Content-Encoding"), std::nullopt) << refused.value_or("<none>");
+        EXPECT_EQ(body_bytes(plain), world);
+    }
+
+    world = R"({"servers":[]})";
+    const auto small = answer_request(request("/api/state", "br"), routes);
+    EXPECT_EQ(header(small, "Content-Encoding"), std::nullopt) << "too small to pay for compressing";
+    EXPECT_EQ(body_bytes(small), world);
+}
+
+TEST_F(RequestRouterTest, PageFilesGoOutAsStored) {
+    const auto compressed = answer_request(request("/assets/index-1.js", "br"), routes);
+    EXPECT_EQ(header(compressed, "Content-Encoding"), "br");
+    EXPECT_EQ(body_bytes(compressed).data(), stored_script.data()) << "the stored bytes, not a copy";
+    const auto plain = answer_request(request("/assets/index-1.js", std::nullopt), routes);
+    EXPECT_EQ(body_bytes(plain), script);
+    const auto route = answer_request(request("/rack/WEB-01", "br"), routes);
+    EXPECT_EQ(body_bytes(route), "<html></html>") << "a file stored without Brotli goes out as it is";
+    EXPECT_EQ(header(route, "Content-Security-Policy"), "default-src 'self'");
+}
+
+TEST_F(RequestRouterTest, AHeadRefusalClosesTheConnection) {
+    auto no_cookie = request("/api/state", std::nullopt);
+    no_cookie.headers.pop_back();
+    const auto refused = refuse_head(no_cookie, routes.policy);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 401);
+    EXPECT_TRUE(refused->closes_connection) << "its body, if any, was never read";
+    EXPECT_EQ(refuse_head(request("/api/state", std::nullopt), routes.policy).has_value(), false);
+    EXPECT_TRUE(shows_session(request("/", std::nullopt), routes.policy));
+    EXPECT_FALSE(shows_session(no_cookie, routes.policy));
+}
+
+TEST(BrotliEncoding, ReadsAcceptEncodingLikeABrowserWritesIt) {
+    struct Case {
+        std::optional<std::string_view> header;
+        bool accepts;
+    };
+    const Case cases[] = {
+        {std::nullopt, false},         {"", false},           {"gzip, deflate", false}, {"gzip, deflate, br", true},
+        {"BR", true},                  {"br;q=0", false},     {"br; q=0.000", false},   {"br;q=0.5", true},
+        {"gzip, br ; q=1, *", true},   {"brotli", false},     {"*", false},             {"zstd, br,", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(accepts_brotli(c.header), c.accepts) << c.header.value_or("<none>");
+}
+
+}  // namespace
+}  // namespace vantorr::web
