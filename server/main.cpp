@@ -32,12 +32,12 @@ Result<ServerSecrets> secrets_for(const std::filesystem::path& data_directory) {
 
 // The usage collector when asked for; its database sits beside the save,
 // whose lock the runtime already holds, so it has one server at a time too.
-Result<UsageCollector> usage_collector(const WebOptions& options, const std::filesystem::path& data_directory) {
+// A database it cannot use turns collecting off, with one line, not the game.
+UsageCollector usage_collector(const WebOptions& options, const std::filesystem::path& data_directory) {
     if (!options.collect_analytics) return UsageCollector{};
-    auto opened = AnalyticsCollector::open(data_directory, std::string(page_analytics_key()));
-    if (!opened) return fail(opened.error());
-    std::shared_ptr<AnalyticsCollector> collector = std::move(opened).value();
-    return UsageCollector([collector](std::string_view body) { return collector->collect(body); });
+    auto at_start = open_collector_at_start(data_directory, std::string(page_analytics_key()));
+    if (!at_start.notice.empty()) std::fprintf(stderr, "%s\n", at_start.notice.c_str());
+    return std::move(at_start.collect);
 }
 
 // Runs until a shutdown signal, then stops serving and makes the exit save.
@@ -57,12 +57,11 @@ Status serve_until_signal(const WebOptions& options) {
     auto secrets = secrets_for(data_directory.value());
     if (!secrets) return fail(secrets.error());
     auto collect_usage = usage_collector(options, data_directory.value());
-    if (!collect_usage) return fail(collect_usage.error());
     auto shared = runtime.value();
     auto server = WebServer::start(
         options.port, std::move(secrets).value(),
         [shared](std::string_view name, const nlohmann::json& arguments) { return shared->command(name, arguments); },
-        std::move(collect_usage).value());
+        std::move(collect_usage));
     if (!server) return fail(server.error());
     if (auto clock = shared->start_clock(steady_time_source()); !clock) return fail(clock.error());
 
