@@ -1,16 +1,9 @@
 #include "brotli_encoding.hpp"
 
-#include <brotli/encode.h>
-
 #include <algorithm>
-#include <cstdint>
 
 namespace vantorr::web {
 namespace {
-
-// Quality 4 of 11: most of the gain on JSON at a small part of the cost of
-// the higher levels.
-constexpr int kJsonQuality = 4;
 
 char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -53,18 +46,6 @@ bool accepts_brotli(std::optional<std::string_view> accept_encoding) {
         return semicolon == std::string_view::npos || !is_zero_quality(coding.substr(semicolon + 1));
     }
     return false;
-}
-
-std::optional<std::string> brotli_compress(std::string_view text) {
-    std::string compressed(BrotliEncoderMaxCompressedSize(text.size()), '\0');
-    if (compressed.empty()) return std::nullopt;  // too large for the encoder
-    std::size_t size = compressed.size();
-    const bool done = BrotliEncoderCompress(kJsonQuality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
-                                            reinterpret_cast<const std::uint8_t*>(text.data()), &size,
-                                            reinterpret_cast<std::uint8_t*>(compressed.data()));
-    if (!done || size >= text.size()) return std::nullopt;
-    compressed.resize(size);
-    return compressed;
 }
 
 }  // namespace vantorr::web

@@ -1,25 +1,18 @@
 #pragma once
-// Brotli for answers the browser accepts it for. The page's own files are
-// built into the program already compressed and go out as they are stored;
-// a JSON answer is compressed only when it is large enough for the bytes
-// saved to outweigh the time spent.
+// Brotli for the answers where it pays. The page's own files are built into
+// the program already compressed, so a browser that accepts Brotli gets
+// them as they are stored, at no cost per request. JSON answers go out as
+// they are: on the loopback, the only network vantorr-web serves, compressing
+// even the largest (the full world's 1.2 MB) takes longer than sending it
+// (3.4 ms at Brotli's fastest setting against about 2 ms for the bytes),
+// before the browser has spent anything on decompressing it.
 
-#include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace vantorr::web {
 
-// Below this a JSON answer goes out as it is: compressing it would cost more
-// time than sending the bytes over the loopback saves.
-inline constexpr std::size_t kCompressJsonFrom = 16 * 1024;
-
 // True when an Accept-Encoding value lists "br" (any case) without q=0.
 bool accepts_brotli(std::optional<std::string_view> accept_encoding);
-
-// `text` compressed with a quality that costs about a millisecond per
-// hundred kilobytes; nullopt when the encoder fails or saves nothing.
-std::optional<std::string> brotli_compress(std::string_view text);
 
 }  // namespace vantorr::web

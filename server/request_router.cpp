@@ -18,25 +18,15 @@ void add_safe_headers(WebAnswer& answer) {
     answer.headers.push_back({"Referrer-Policy", "no-referrer"});
 }
 
-WebAnswer json_answer(const ReceivedRequest& request, int status, std::string body) {
-    WebAnswer answer{status, {{"Content-Type", kJsonType}, {"Cache-Control", "no-store"}, {"Content-Security-Policy", kJsonPolicy}}};
-    if (body.size() >= kCompressJsonFrom) {
-        answer.headers.push_back({"Vary", "Accept-Encoding"});
-        if (accepts_brotli(single_header(request, "Accept-Encoding"))) {
-            if (auto compressed = brotli_compress(body)) {
-                body = std::move(*compressed);
-                answer.headers.push_back({"Content-Encoding", "br"});
-            }
-        }
-    }
-    answer.body = std::move(body);
+WebAnswer json_answer(int status, std::string body) {
+    WebAnswer answer{status,
+                     {{"Content-Type", kJsonType}, {"Cache-Control", "no-store"}, {"Content-Security-Policy", kJsonPolicy}},
+                     std::move(body)};
     add_safe_headers(answer);
     return answer;
 }
 
-WebAnswer error_answer(const ReceivedRequest& request, int status, std::string_view text) {
-    return json_answer(request, status, error_body(text));
-}
+WebAnswer error_answer(int status, std::string_view text) { return json_answer(status, error_body(text)); }
 
 WebAnswer page_file_answer(const ReceivedRequest& request, const PageFiles& page) {
     const auto& file = page.find(request.path);
@@ -67,7 +57,7 @@ WebAnswer page_answer(const ReceivedRequest& request, const Routes& routes) {
             return answer;
         }
         case PageEntry::WrongToken:
-            return error_answer(request, 403,
+            return error_answer(403,
                                 "This link's token is not the current one: open the address vantorr-web printed "
                                 "when it last started.");
         case PageEntry::Serve:
@@ -80,10 +70,10 @@ WebAnswer routed_answer(const ReceivedRequest& request, const Routes& routes) {
     if (!is_api_path(request.path)) return page_answer(request, routes);
     if (request.method == "POST" && request.path == kCollectPath && routes.collect_usage) {
         auto answer = routes.collect_usage(request.body);
-        return json_answer(request, answer.status, std::move(answer.body));
+        return json_answer(answer.status, std::move(answer.body));
     }
     auto answer = answer_api(request.method, request.path, request.body, routes.run_command);
-    return json_answer(request, answer.status, std::move(answer.body));
+    return json_answer(answer.status, std::move(answer.body));
 }
 
 }  // namespace
@@ -92,7 +82,7 @@ std::optional<WebAnswer> refuse_head(const ReceivedRequest& request, const Acces
     auto refusal = check_head_bounds(request);
     if (!refusal) refusal = screen_request(request_facts(request, joined_cookies(request)), policy);
     if (!refusal) return std::nullopt;
-    auto answer = error_answer(request, refusal->status, refusal->error);
+    auto answer = error_answer(refusal->status, refusal->error);
     answer.closes_connection = true;
     return answer;
 }
@@ -102,7 +92,7 @@ WebAnswer answer_request(const ReceivedRequest& request, const Routes& routes) {
         return routed_answer(request, routes);
     } catch (const std::exception&) {
         // A failure no request should be able to cause: the request fails, the server goes on.
-        return error_answer(request, 500, "Internal server failure.");
+        return error_answer(500, "Internal server failure.");
     }
 }
 

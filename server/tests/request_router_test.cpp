@@ -1,12 +1,11 @@
-// The answers decided from plain requests, without sockets: what is
-// compressed and what goes out as stored. (web_server_test sends the same
-// over real HTTP.)
+// The answers decided from plain requests, without sockets: which go out
+// Brotli-compressed as stored, which as they are. (web_server_test sends the
+// same over real HTTP.)
 
 #include "request_router.hpp"
 
 #include <gtest/gtest.h>
 
-#include "brotli_decode.hpp"
 #include "brotli_encoding.hpp"
 
 namespace vantorr::web {
@@ -22,16 +21,11 @@ std::optional<std::string_view> header(const WebAnswer& answer, std::string_view
     return std::nullopt;
 }
 
-std::string decoded(std::string_view compressed, std::size_t size) {
-    const auto bytes = reinterpret_cast<const unsigned char*>(compressed.data());
-    return brotli_decode({bytes, compressed.size()}, size).value_or("<not brotli>");
-}
-
 class RequestRouterTest : public ::testing::Test {
 protected:
-    std::string world = std::string(R"({"servers":[)") + std::string(kCompressJsonFrom, ' ') + "]}";
+    std::string world = std::string(R"({"servers":[)") + std::string(200'000, ' ') + "]}";
     std::string script = "console.log(1);";
-    std::string stored_script = *brotli_compress(std::string(200, 'x'));
+    std::string stored_script = "<the script, Brotli-compressed>";
     Routes routes{AccessPolicy{kPort, std::string(64, '7'), kSecret},
                   [this](std::string_view, const nlohmann::json&) -> Result<std::string> { return world; },
                   {},
@@ -47,31 +41,26 @@ protected:
     }
 };
 
-TEST_F(RequestRouterTest, LargeJsonIsCompressedOnlyForABrowserThatAcceptsBrotli) {
-    const auto compressed = answer_request(request("/api/state", "gzip, deflate, br"), routes);
-    EXPECT_EQ(header(compressed, "Content-Encoding"), "br");
-    EXPECT_EQ(header(compressed, "Vary"), "Accept-Encoding");
-    EXPECT_EQ(decoded(body_bytes(compressed), world.size()), world);
-
-    for (const auto& refused : {std::optional<std::string>(), std::optional<std::string>("gzip"),
-                                std::optional<std::string>("br;q=0")}) {
-        const auto plain = answer_request(request("/api/state", refused), routes);
-        EXPECT_EQ(header(plain, "Content-Encoding"), std::nullopt) << refused.value_or("<none>");
-        EXPECT_EQ(body_bytes(plain), world);
+TEST_F(RequestRouterTest, JsonGoesOutAsItIsEvenToABrowserThatAcceptsBrotli) {
+    for (const auto& accepted : {std::optional<std::string>(), std::optional<std::string>("gzip, deflate, br")}) {
+        const auto answer = answer_request(request("/api/state", accepted), routes);
+        EXPECT_EQ(header(answer, "Content-Encoding"), std::nullopt) << accepted.value_or("<none>");
+        EXPECT_EQ(header(answer, "Content-Type"), "application/json; charset=utf-8");
+        EXPECT_EQ(body_bytes(answer), world);
     }
-
-    world = R"({"servers":[]})";
-    const auto small = answer_request(request("/api/state", "br"), routes);
-    EXPECT_EQ(header(small, "Content-Encoding"), std::nullopt) << "too small to pay for compressing";
-    EXPECT_EQ(body_bytes(small), world);
 }
 
 TEST_F(RequestRouterTest, PageFilesGoOutAsStored) {
-    const auto compressed = answer_request(request("/assets/index-1.js", "br"), routes);
+    const auto compressed = answer_request(request("/assets/index-1.js", "gzip, deflate, br"), routes);
     EXPECT_EQ(header(compressed, "Content-Encoding"), "br");
+    EXPECT_EQ(header(compressed, "Vary"), "Accept-Encoding");
     EXPECT_EQ(body_bytes(compressed).data(), stored_script.data()) << "the stored bytes, not a copy";
-    const auto plain = answer_request(request("/assets/index-1.js", std::nullopt), routes);
-    EXPECT_EQ(body_bytes(plain), script);
+    for (const auto& refused : {std::optional<std::string>(), std::optional<std::string>("gzip"),
+                                std::optional<std::string>("br;q=0")}) {
+        const auto plain = answer_request(request("/assets/index-1.js", refused), routes);
+        EXPECT_EQ(header(plain, "Content-Encoding"), std::nullopt) << refused.value_or("<none>");
+        EXPECT_EQ(body_bytes(plain), script);
+    }
     const auto route = answer_request(request("/rack/WEB-01", "br"), routes);
     EXPECT_EQ(body_bytes(route), "<html></html>") << "a file stored without Brotli goes out as it is";
     EXPECT_EQ(header(route, "Content-Security-Policy"), "default-src 'self'");
