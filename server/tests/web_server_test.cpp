@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assets.hpp"
+#include "connection_limits.hpp"
 #include "raw_http.hpp"
 #include "received_request.hpp"
 #include "request_policy.hpp"
@@ -275,15 +276,33 @@ TEST_F(WebServerTest, HeadersPastTheBoundsAreAnswered431) {
         << answer;
 }
 
-// The audit's attack, shrunk to test size: slow connections that each send a
-// header line now and then, and one connection sending header lines without
-// end, while the player's page keeps asking for the world.
+// The audit's attacks, shrunk to test size, while the player's page keeps
+// asking for the world: heads that end at a bare LF line (which a second
+// parser once read past), bodies sent a byte at a time with and without the
+// session cookie, connections that send a header line now and then, more
+// idle connections from the loopback address than one client may hold, and
+// one connection sending header lines without end.
 TEST_F(WebServerTest, ASignedInPlayerIsAnsweredWhileOthersMisbehave) {
-    std::vector<std::unique_ptr<RawConnection>> slow;
-    for (int i = 0; i < 64; ++i) {
-        slow.push_back(std::make_unique<RawConnection>(port()));
-        slow.back()->send("GET / HTTP/1.1\r\nHost: " + host() + "\r\n");
+    std::vector<std::unique_ptr<RawConnection>> bare_lf, slow_bodies, slow_heads, idle;
+    for (int i = 0; i < 8; ++i) {
+        bare_lf.push_back(std::make_unique<RawConnection>(port()));
+        bare_lf.back()->send("GET / HTTP/1.1\r\nHost: " + host() + "\r\n\n");
     }
+    // A head that ends at a bare LF line is a complete request, answered at once.
+    for (auto& connection : bare_lf) {
+        EXPECT_TRUE(connection->until_closed(std::chrono::milliseconds(100)).starts_with("HTTP/1.1 200 "));
+    }
+    for (int i = 0; i < 16; ++i) {
+        slow_bodies.push_back(std::make_unique<RawConnection>(port()));
+        slow_bodies.back()->send("POST /api/search HTTP/1.1\r\nHost: " + host() + "\r\n" +
+                                 (i % 2 ? "Cookie: " + cookie() + "\r\n" : std::string()) +
+                                 "Content-Type: application/json\r\nContent-Length: 65536\r\n\r\n");
+    }
+    for (int i = 0; i < 64; ++i) {
+        slow_heads.push_back(std::make_unique<RawConnection>(port()));
+        slow_heads.back()->send("GET / HTTP/1.1\r\nHost: " + host() + "\r\n");
+    }
+    for (std::size_t i = 0; i < kMaxConnectionsPerClient; ++i) idle.push_back(std::make_unique<RawConnection>(port()));
     std::atomic<bool> flooding = true;
     std::thread flood([&] {
         const std::string lines = [] {
@@ -301,8 +320,11 @@ TEST_F(WebServerTest, ASignedInPlayerIsAnsweredWhileOthersMisbehave) {
     std::chrono::steady_clock::duration worst{};
     httplib::Client player("127.0.0.1", port());
     for (int i = 0; i < 20; ++i) {
-        for (auto& connection : slow) connection->send("X-Slow: 1\r\n");
+        for (auto& connection : slow_heads) connection->send("X-Slow: 1\r\n");
+        for (auto& connection : slow_bodies) connection->send(" ");
         const auto began = std::chrono::steady_clock::now();
+        // Every fourth request on a new connection: a full table must make room for the player.
+        if (i % 4 == 0) player.stop();
         const auto state = player.Get("/api/state", {{"Host", host()}, {"Cookie", cookie()}});
         worst = std::max(worst, std::chrono::steady_clock::now() - began);
         ASSERT_TRUE(state) << "request " << i;
