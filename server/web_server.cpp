@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -22,9 +25,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Threads of the engine per listening address. A command holds its thread
-// while it runs (an action saves the world); the others keep answering.
-constexpr unsigned kEngineThreads = 4;
+// Threads of the engine per listening address: they only read requests and
+// write answers, never wait for a command.
+constexpr unsigned kEngineThreads = 2;
+// Threads that answer requests, off the engine's loop: a command may wait
+// for the world's lock while an action or the autosave writes the save.
+constexpr std::size_t kAnswerThreads = 2;
 // The engine's memory per connection, which also bounds the request head it
 // will hold: room for a head at kMaxHeadBytes, whose 431 is then ours, and
 // for the answer's head. A larger head is answered 431 by the engine itself.
@@ -37,10 +43,25 @@ constexpr auto kSweepInterval = std::chrono::milliseconds(100);
 
 }  // namespace
 
+// One request from its head to its answer. A request is answered by an
+// answer thread while its connection is suspended; the engine then hands
+// the answer over when it resumes the connection.
+struct RequestInProgress {
+    ReceivedRequest request;
+    std::optional<WebAnswer> answer;
+};
+
 struct WebServer::Engine {
     Routes routes;
     ConnectionTable connections{[](int socket) { ::shutdown(socket, SHUT_RDWR); }};
     std::vector<MHD_Daemon*> daemons;
+
+    // Requests waiting for an answer thread.
+    std::vector<std::thread> answer_threads;
+    std::mutex work_mutex;
+    std::condition_variable work_ready;
+    std::deque<std::function<void()>> work;
+    bool work_closed = false;
 
     std::thread sweeper;
     std::mutex sweeper_mutex;
@@ -54,7 +75,42 @@ struct WebServer::Engine {
         }
     }
 
+    // Runs `job` on an answer thread; false once stopping, when the caller
+    // answers on its own thread instead.
+    bool hand_over(std::function<void()> job) {
+        {
+            const std::lock_guard lock(work_mutex);
+            if (work_closed) return false;
+            work.push_back(std::move(job));
+        }
+        work_ready.notify_one();
+        return true;
+    }
+
+    void answer_until_closed() {
+        while (true) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(work_mutex);
+                work_ready.wait(lock, [this] { return !work.empty() || work_closed; });
+                if (work.empty()) return;
+                job = std::move(work.front());
+                work.pop_front();
+            }
+            job();
+        }
+    }
+
     void stop() {
+        // Every request handed over is answered and its connection resumed
+        // before the engine stops: it cannot stop with one suspended.
+        {
+            const std::lock_guard lock(work_mutex);
+            work_closed = true;
+        }
+        work_ready.notify_all();
+        for (auto& thread : answer_threads) thread.join();
+        answer_threads.clear();
         for (auto* daemon : daemons) MHD_stop_daemon(daemon);
         daemons.clear();
         {
@@ -155,37 +211,50 @@ void on_connection(void* engine_pointer, MHD_Connection* connection, void** sock
 }
 
 // Called once when a request's head has arrived, once per piece of its body,
-// and once more when all of it is in.
+// once more when all of it is in, and again when its answer is ready.
 MHD_Result on_request(void* engine_pointer, MHD_Connection* connection, const char* url, const char* method,
                       const char*, const char* upload_data, size_t* upload_data_size, void** request_slot) {
     auto& engine = *static_cast<Engine*>(engine_pointer);
     const auto id = id_of(connection);
-    auto* request = static_cast<ReceivedRequest*>(*request_slot);
-    if (!request) {
+    auto* in_progress = static_cast<RequestInProgress*>(*request_slot);
+    if (!in_progress) {
         engine.connections.head_received(id, Clock::now());
-        auto received = std::make_unique<ReceivedRequest>(read_head(connection, url, method));
+        auto received = std::make_unique<RequestInProgress>(RequestInProgress{read_head(connection, url, method), {}});
         const auto& policy = engine.routes.policy;
-        if (shows_session(*received, policy)) engine.connections.signed_in(id);
-        if (auto refusal = refuse_head(*received, policy)) return send_answer(connection, std::move(*refusal));
+        if (shows_session(received->request, policy)) engine.connections.signed_in(id);
+        if (auto refusal = refuse_head(received->request, policy)) return send_answer(connection, std::move(*refusal));
         *request_slot = received.release();
         return MHD_YES;
     }
     if (*upload_data_size != 0) {
         // The declared length was checked before the body was read; a body
         // that outgrows it anyway ends the connection.
-        if (!append_body(*request, std::string_view(upload_data, *upload_data_size))) return MHD_NO;
+        if (!append_body(in_progress->request, std::string_view(upload_data, *upload_data_size))) return MHD_NO;
         *upload_data_size = 0;
         return MHD_YES;
     }
-    const auto carried_before = engine.connections.answering(id);
-    auto answer = answer_request(*request, engine.routes);
-    if (carried_before + 1 >= kMaxRequestsPerConnection) answer.closes_connection = true;
-    return send_answer(connection, std::move(answer));
+    if (!in_progress->answer) {
+        const auto carried_before = engine.connections.answering(id);
+        auto answer_it = [&engine, in_progress, carried_before] {
+            in_progress->answer = answer_request(in_progress->request, engine.routes);
+            if (carried_before + 1 >= kMaxRequestsPerConnection) in_progress->answer->closes_connection = true;
+        };
+        MHD_suspend_connection(connection);
+        if (engine.hand_over([answer_it, connection]() mutable {
+                answer_it();
+                MHD_resume_connection(connection);
+            })) {
+            return MHD_YES;
+        }
+        MHD_resume_connection(connection);
+        answer_it();
+    }
+    return send_answer(connection, std::move(*in_progress->answer));
 }
 
 void on_request_ended(void* engine_pointer, MHD_Connection* connection, void** request_slot,
                       MHD_RequestTerminationCode) {
-    delete static_cast<ReceivedRequest*>(*request_slot);
+    delete static_cast<RequestInProgress*>(*request_slot);
     *request_slot = nullptr;
     static_cast<Engine*>(engine_pointer)->connections.request_ended(id_of(connection), Clock::now());
 }
@@ -193,7 +262,7 @@ void on_request_ended(void* engine_pointer, MHD_Connection* connection, void** r
 MHD_Daemon* start_daemon(Engine& engine, int listening_socket) {
     // No error log: the program writes nothing in normal operation.
     return MHD_start_daemon(
-        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC, 0, nullptr, nullptr, &on_request, &engine,
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, &on_request, &engine,
         MHD_OPTION_LISTEN_SOCKET, listening_socket,
         MHD_OPTION_THREAD_POOL_SIZE, kEngineThreads,
         MHD_OPTION_CONNECTION_LIMIT, kEngineConnectionLimit,
@@ -239,8 +308,11 @@ Result<std::unique_ptr<WebServer>> WebServer::start(std::uint16_t port, ServerSe
         }
         engine->daemons.push_back(daemon);
     }
-    auto* sweeping = engine.get();
-    engine->sweeper = std::thread([sweeping] { sweeping->sweep_until_stopped(); });
+    auto* running = engine.get();
+    engine->sweeper = std::thread([running] { running->sweep_until_stopped(); });
+    for (std::size_t i = 0; i < kAnswerThreads; ++i) {
+        engine->answer_threads.emplace_back([running] { running->answer_until_closed(); });
+    }
     return std::unique_ptr<WebServer>(new WebServer(std::move(engine)));
 }
 

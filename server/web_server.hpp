@@ -5,7 +5,10 @@
 //
 // The engine is libmicrohttpd, event-driven: a few threads wait on every
 // connection at once, so a client that sends nothing, or a byte now and
-// then, holds no thread. It bounds each connection's memory (and so the
+// then, holds no thread; and a request whose whole body has arrived is
+// answered on a thread of its own pool while its connection is suspended,
+// so a command waiting for the world's lock stalls no one else's reading.
+// The engine bounds each connection's memory (and so the
 // request head) and the number of connections; the connection table
 // (connection_table.hpp) adds what it lacks: deadlines for the head and the
 // body however slowly they trickle in, and, when the table is full, the
