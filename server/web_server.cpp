@@ -32,9 +32,12 @@ constexpr unsigned kEngineThreads = 2;
 // for the world's lock while an action or the autosave writes the save.
 constexpr std::size_t kAnswerThreads = 2;
 // The engine's memory per connection, which also bounds the request head it
-// will hold: room for a head at kMaxHeadBytes, whose 431 is then ours, and
+// will hold: room for a head past kMaxHeadBytes, whose 431 is then ours, and
 // for the answer's head. A larger head is answered 431 by the engine itself.
+// The engine zeroes a connection's reading space once it has answered a
+// request, so this much is resident for each such connection left open.
 constexpr std::size_t kConnectionMemory = 2 * kMaxHeadBytes + 16 * 1024;
+
 // The engine's own ceiling on connections, above the table's: connections
 // already cut stay counted by the engine until it has closed them.
 constexpr unsigned kEngineConnectionLimit = 2 * kMaxConnections;
@@ -239,6 +242,12 @@ MHD_Result on_request(void* engine_pointer, MHD_Connection* connection, const ch
             in_progress->answer = answer_request(in_progress->request, engine.routes);
             if (carried_before + 1 >= kMaxRequestsPerConnection) in_progress->answer->closes_connection = true;
         };
+        // The page's files and the sign-in wait for nothing: answered here,
+        // they never queue before the player's commands.
+        if (!is_api_path(in_progress->request.path)) {
+            answer_it();
+            return send_answer(connection, std::move(*in_progress->answer));
+        }
         MHD_suspend_connection(connection);
         if (engine.hand_over([answer_it, connection]() mutable {
                 answer_it();
