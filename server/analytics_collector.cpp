@@ -42,10 +42,16 @@ HttpAnswer AnalyticsCollector::collect(std::string_view body) {
     if (!constant_time_equal(batch.value().key, project_key_)) return refuse(403, "Analytics key not recognised.");
 
     const std::lock_guard lock(mutex_);
-    if (auto stored = store_.add(batch.value().events, clock_()); !stored) {
-        return refuse(503, "Analytics could not be stored: " + stored.error());
-    }
-    return HttpAnswer{200, nlohmann::json{{"accepted", batch.value().events.size()}}.dump()};
+    const auto stored = store_.add(batch.value().events, clock_());
+    if (!stored) return refuse(503, "Analytics could not be stored: " + stored.error());
+    return HttpAnswer{200, nlohmann::json{{"accepted", stored.value()}}.dump()};
+}
+
+CollectorAtStart open_collector_at_start(const std::filesystem::path& data_directory, std::string project_key) {
+    auto opened = AnalyticsCollector::open(data_directory, std::move(project_key));
+    if (!opened) return CollectorAtStart{{}, "Usage collection is off: " + opened.error()};
+    std::shared_ptr<AnalyticsCollector> collector = std::move(opened).value();
+    return CollectorAtStart{[collector](std::string_view body) { return collector->collect(body); }, {}};
 }
 
 }  // namespace vantorr::web

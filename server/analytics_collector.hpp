@@ -44,7 +44,8 @@ public:
                                                                           RetentionLimits limits = {},
                                                                           UnixClock clock = system_unix_millis);
 
-    // The answer to one posted batch: 200 {"accepted": N}; 400 for a batch
+    // The answer to one posted batch: 200 {"accepted": N}, N the events
+    // stored (a repeat of one already stored is not); 400 for a batch
     // that is not one, 403 for another project or key, 503 when the database
     // fails (the page retries later).
     HttpAnswer collect(std::string_view body);
@@ -58,5 +59,14 @@ private:
     const std::string project_key_;
     const UnixClock clock_;
 };
+
+// The collector as vantorr-web starts it: on a database that cannot be used
+// (damaged, a link, not a file), the game runs on without collecting, and
+// `notice` says so in one line ("Usage collection is off: ...").
+struct CollectorAtStart {
+    std::function<HttpAnswer(std::string_view body)> collect;  // empty: not collecting
+    std::string notice;
+};
+CollectorAtStart open_collector_at_start(const std::filesystem::path& data_directory, std::string project_key);
 
 }  // namespace vantorr::web

@@ -46,15 +46,10 @@ struct StateParameters {
     std::string_view page;
 };
 
-Result<StateParameters> read_state_parameters(std::string_view query) {
+Result<StateParameters> read_state_parameters(std::span<const NamedValue> query) {
     StateParameters parameters;
-    while (!query.empty()) {
-        const auto end = query.find('&');
-        const std::string_view pair = query.substr(0, end);
-        query = end == std::string_view::npos ? std::string_view{} : query.substr(end + 1);
-        const auto equals = pair.find('=');
-        const std::string_view name = pair.substr(0, equals);
-        const std::string_view value = equals == std::string_view::npos ? std::string_view{} : pair.substr(equals + 1);
+    for (const auto& [name, value_text] : query) {
+        const std::string_view value = value_text;
         if (name == "holds") {
             std::uint64_t number = 0;
             const auto [at, error] = std::from_chars(value.data(), value.data() + value.size(), number);

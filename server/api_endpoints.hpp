@@ -21,10 +21,12 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
+#include "named_value.hpp"
 #include "reply_delta.hpp"
 #include "result.hpp"
 
@@ -40,7 +42,7 @@ struct HttpAnswer {
 struct ApiRequest {
     std::string_view method;
     std::string_view path;   // the target's path, without the query
-    std::string_view query;  // the target's part after '?', as sent (not decoded); empty: none
+    std::span<const NamedValue> query;  // the query parameters, decoded, in the order sent
     std::string_view body;
 };
 

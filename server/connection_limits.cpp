@@ -6,14 +6,14 @@ namespace vantorr::web {
 
 static_assert(kListenBacklog >= 128, "a burst of clients must not wait in connect retries");
 static_assert(kMaxConnectionsPerClient < kMaxConnections, "one client alone must not fill the table");
-// Every descriptor stays below select()'s limit of 1024, with room for the
+// Room below a desktop's default limit of 1024 descriptors for the
 // program's own files.
-static_assert(kMaxConnections + 64 < 1024, "descriptors past 1023 are answered 500 by the HTTP library");
+static_assert(kMaxConnections + 64 < 1024, "the connections must leave descriptors for the program's files");
 
 namespace {
 
 // The connection that gives way among those `eligible`: one waiting for a
-// head, never signed in before signed in, the longest waiting first.
+// request, never signed in before signed in, the longest waiting first.
 template <class Eligible>
 std::optional<std::uint64_t> pick_giving_way(std::span<const OpenConnection> open, Eligible eligible) {
     const OpenConnection* pick = nullptr;

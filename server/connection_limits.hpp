@@ -4,12 +4,14 @@
 // open connections as plain records.
 //
 // The aim: a signed-in player is answered while other programs on this
-// computer misbehave. Waiting for a request head costs the server no thread
-// (the gate waits for all of them at once), so a connection that sends
+// computer misbehave. Waiting for a request costs the server no thread (the
+// HTTP engine waits for all of them at once), so a connection that sends
 // nothing, or a byte every few seconds, only takes a slot in the table, for at
-// most kRequestHeadTimeout; and when the table is full, the connection that
-// has waited longest for its head gives way, one that never showed the
-// session cookie before one that did.
+// most kRequestHeadTimeout (and its body kExchangeTimeout); and when the
+// table is full, the connection that has waited longest for its request gives
+// way, one that never showed the session cookie before one that did. Every
+// program on this computer connects from the same loopback address, so the
+// per-client cap alone would lock the player out along with the others.
 
 #include <chrono>
 #include <cstddef>
@@ -20,8 +22,8 @@
 
 namespace vantorr::web {
 
-// Open connections in all. Each one is a file descriptor; the HTTP library
-// waits with select(), which cannot watch a descriptor past 1023.
+// Open connections in all. Each one is a file descriptor, and a desktop's
+// default limit is 1024 of them per process.
 inline constexpr std::size_t kMaxConnections = 512;
 // Open connections from one peer address: half the table, so that one
 // client alone never fills it.
@@ -32,7 +34,8 @@ inline constexpr int kListenBacklog = 512;
 // From the moment a connection waits for a request (it was accepted, or its
 // previous answer was sent) until its whole request head has arrived.
 inline constexpr std::chrono::seconds kRequestHeadTimeout{5};
-// The time an answer and the rest of its request's body may take.
+// From the end of the head until the whole body has arrived; also how long
+// an answer may wait for a client that does not read it.
 inline constexpr std::chrono::seconds kExchangeTimeout{10};
 // Requests one kept-alive connection may carry before it is closed.
 inline constexpr std::size_t kMaxRequestsPerConnection = 100;
@@ -46,7 +49,7 @@ struct ConnectionCaps {
 struct OpenConnection {
     std::uint64_t id = 0;
     std::string_view client;  // the peer's address, as bytes
-    bool waiting = true;      // waiting for a request head; false while a request is queued or answered
+    bool waiting = true;      // waiting for a request's head or body; false while it is answered
     bool signed_in = false;   // one of its requests carried the session cookie
     std::chrono::steady_clock::time_point waiting_since{};
 };

@@ -33,12 +33,12 @@ Result<ServerSecrets> secrets_for(const std::filesystem::path& data_directory) {
 
 // The usage collector when asked for; its database sits beside the save,
 // whose lock the runtime already holds, so it has one server at a time too.
-Result<UsageCollector> usage_collector(const WebOptions& options, const std::filesystem::path& data_directory) {
+// A database it cannot use turns collecting off, with one line, not the game.
+UsageCollector usage_collector(const WebOptions& options, const std::filesystem::path& data_directory) {
     if (!options.collect_analytics) return UsageCollector{};
-    auto opened = AnalyticsCollector::open(data_directory, std::string(page_analytics_key()));
-    if (!opened) return fail(opened.error());
-    std::shared_ptr<AnalyticsCollector> collector = std::move(opened).value();
-    return UsageCollector([collector](std::string_view body) { return collector->collect(body); });
+    auto at_start = open_collector_at_start(data_directory, std::string(page_analytics_key()));
+    if (!at_start.notice.empty()) std::fprintf(stderr, "%s\n", at_start.notice.c_str());
+    return std::move(at_start.collect);
 }
 
 // The clock keeper on the runtime's clock hold, held from the start. It
@@ -81,18 +81,16 @@ Status serve_until_signal(const WebOptions& options) {
     auto secrets = secrets_for(data_directory.value());
     if (!secrets) return fail(secrets.error());
     auto collect_usage = usage_collector(options, data_directory.value());
-    if (!collect_usage) return fail(collect_usage.error());
     auto shared = runtime.value();
     // Time runs only while a page is open: held until the first page asks.
     auto keeper = clock_keeper_for(shared);
     if (!keeper) return fail(keeper.error());
-    auto server = WebServer::bind(
+    auto server = WebServer::start(
         options.port, std::move(secrets).value(),
         [shared](std::string_view name, const nlohmann::json& arguments) { return shared->command(name, arguments); },
-        std::move(collect_usage).value(), page_signals_for(keeper.value()));
+        std::move(collect_usage), page_signals_for(keeper.value()));
     if (!server) return fail(server.error());
     if (auto clock = shared->start_clock(steady_time_source()); !clock) return fail(clock.error());
-    server.value()->start();
     keeper.value()->watch();
 
     // The one line of normal output. The token appears nowhere else.

@@ -1,254 +1,342 @@
 #include "web_server.hpp"
 
-#include <httplib.h>
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "assets.hpp"
-#include "connection_gate.hpp"
-#include "gate_stream.hpp"
-#include "request_policy.hpp"
+#include "connection_table.hpp"
+#include "loopback_listener.hpp"
 
 namespace vantorr::web {
 namespace {
 
-using httplib::Request;
-using httplib::Response;
-using HandlerResponse = httplib::Server::HandlerResponse;
+using Clock = std::chrono::steady_clock;
 
-// The charset parameter is also what keeps the HTTP library from compressing
-// these answers: over loopback compression only costs time.
-constexpr const char* kJsonType = "application/json; charset=utf-8";
-// JSON answers are data, never a document to render or frame.
-constexpr const char* kJsonPolicy = "default-src 'none'; frame-ancestors 'none'";
+// Threads of the engine per listening address: they only read requests and
+// write answers, never wait for a command.
+constexpr unsigned kEngineThreads = 2;
+// Threads that answer requests, off the engine's loop: a command may wait
+// for the world's lock while an action or the autosave writes the save.
+constexpr std::size_t kAnswerThreads = 2;
+// The engine's memory per connection, which also bounds the request head it
+// will hold: room for a head past kMaxHeadBytes, whose 431 is then ours, and
+// for the answer's head. A larger head is answered 431 by the engine itself.
+// The engine zeroes a connection's reading space once it has answered a
+// request, so this much is resident for each such connection left open.
+constexpr std::size_t kConnectionMemory = 2 * kMaxHeadBytes + 16 * 1024;
 
-std::optional<std::string_view> single_header(const Request& request, const char* name) {
-    const auto count = request.get_header_value_count(name);
-    if (count == 0) return std::nullopt;
-    // Two values of a header that names the target or frames the body is an
-    // attempt to make two parsers disagree: "" fails every check that reads it.
-    if (count > 1) return std::string_view{};
-    return std::string_view(request.headers.find(name)->second);
-}
-
-std::string joined_cookies(const Request& request) {
-    std::string joined;
-    const auto [first, last] = request.headers.equal_range("Cookie");
-    for (auto it = first; it != last; ++it) {
-        if (!joined.empty()) joined += "; ";
-        joined += it->second;
-    }
-    return joined;
-}
-
-RequestFacts facts_of(const Request& request, const std::string& cookies) {
-    return RequestFacts{
-        .method = request.method,
-        .path = request.path,
-        .host = single_header(request, "Host"),
-        .origin = single_header(request, "Origin"),
-        .content_type = single_header(request, "Content-Type"),
-        .content_length = single_header(request, "Content-Length"),
-        .transfer_encoding = single_header(request, "Transfer-Encoding"),
-        .content_encoding = single_header(request, "Content-Encoding"),
-        .cookie = cookies,
-    };
-}
-
-void send_json(Response& response, int status, std::string body) {
-    response.status = status;
-    response.set_content(std::move(body), kJsonType);
-    response.set_header("Cache-Control", "no-store");
-    response.set_header("Content-Security-Policy", kJsonPolicy);
-}
-
-std::string fallback_error_text(int status) {
-    switch (status) {
-        case 400: return "Bad request.";
-        case 404: return "Not found.";
-        case 405: return "Method not allowed.";
-        case 413: return "Request body too large: the limit is " + std::to_string(kMaxRequestBodyBytes) + " bytes.";
-        case 414: return "Request address too long.";
-        case 431: return "Request headers too large: at most " + std::to_string(kMaxHeadLines) + " lines and " +
-                         std::to_string(kMaxHeadBytes) + " bytes.";
-        default: return "Request failed (HTTP " + std::to_string(status) + ").";
-    }
-}
-
-void serve_page(const Request& request, Response& response, const AccessPolicy& policy) {
-    std::optional<std::string> token;
-    if (request.has_param("token")) token = request.get_param_value("token");
-    switch (page_entry(token ? std::optional<std::string_view>(*token) : std::nullopt, joined_cookies(request), policy)) {
-        case PageEntry::SignIn:
-            // Always to "/": a redirect built from the request's own path could
-            // be turned into one to another site ("//elsewhere").
-            response.status = 303;
-            response.set_header("Location", "/");
-            response.set_header("Set-Cookie", session_cookie(policy));
-            response.set_header("Cache-Control", "no-store");
-            return;
-        case PageEntry::WrongToken:
-            send_json(response, 403,
-                      error_body("This link's token is not the current one: open the address vantorr-web printed "
-                                 "when it last started."));
-            return;
-        case PageEntry::Serve:
-            break;
-    }
-    auto asset = find_asset(request.path);
-    response.set_content(std::move(asset.body), asset.content_type);
-    response.set_header("Content-Security-Policy", browser_content_security_policy());
-    response.set_header("X-Frame-Options", "DENY");
-    response.set_header("Cache-Control", "no-cache");
-}
-
-// The endpoints see the request as plain data: method, path, the raw query
-// (a state request names the reply the page holds and the page itself) and
-// the body.
-void serve_api(const Request& request, Response& response, ApiEndpoints& api) {
-    const std::string_view target = request.target;
-    const auto question = target.find('?');
-    const std::string_view query = question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
-    auto answer = api.answer(ApiRequest{request.method, request.path, query, request.body});
-    send_json(response, answer.status, std::move(answer.body));
-}
-
-// The HTTP library parses, routes and writes answers; the gate owns the
-// sockets. process_request is the library's answer to one request on a
-// stream of its caller's.
-class Router : public httplib::Server {
-public:
-    bool answer(httplib::Stream& stream, bool close_connection, bool& connection_closed,
-                const std::function<void(Request&)>& setup_request) {
-        return process_request(stream, close_connection, connection_closed, setup_request);
-    }
-};
-
-// The whole answer to a request head past the bounds, sent by the gate.
-std::string too_large_answer() {
-    const auto body = error_body(fallback_error_text(431));
-    return "HTTP/1.1 431 Request Header Fields Too Large\r\n"
-           "Content-Type: " + std::string(kJsonType) + "\r\n"
-           "Content-Length: " + std::to_string(body.size()) + "\r\n"
-           "Cache-Control: no-store\r\n"
-           "Content-Security-Policy: " + std::string(kJsonPolicy) + "\r\n"
-           "X-Content-Type-Options: nosniff\r\n"
-           "Connection: close\r\n\r\n" + body;
-}
+// The engine's own ceiling on connections, above the table's: connections
+// already cut stay counted by the engine until it has closed them.
+constexpr unsigned kEngineConnectionLimit = 2 * kMaxConnections;
+// How often deadlines are looked for: the precision of every deadline.
+constexpr auto kSweepInterval = std::chrono::milliseconds(100);
 
 }  // namespace
 
-struct WebServer::Listeners {
-    AccessPolicy policy;
-    std::unique_ptr<ApiEndpoints> api;
-    UsageCollector collect_usage;  // empty: not collecting
-    Router router;
-    std::unique_ptr<ConnectionGate> gate;
+// One request from its head to its answer. A request is answered by an
+// answer thread while its connection is suspended; the engine then hands
+// the answer over when it resumes the connection.
+struct RequestInProgress {
+    ReceivedRequest request;
+    std::optional<WebAnswer> answer;
+};
+
+struct WebServer::Engine {
+    Routes routes;
+    ConnectionTable connections{[](int socket) { ::shutdown(socket, SHUT_RDWR); }};
+    std::vector<MHD_Daemon*> daemons;
+
+    // Requests waiting for an answer thread.
+    std::vector<std::thread> answer_threads;
+    std::mutex work_mutex;
+    std::condition_variable work_ready;
+    std::deque<std::function<void()>> work;
+    bool work_closed = false;
+
+    std::thread sweeper;
+    std::mutex sweeper_mutex;
+    std::condition_variable sweeper_wake;
+    bool stopping = false;
+
+    void sweep_until_stopped() {
+        std::unique_lock lock(sweeper_mutex);
+        while (!sweeper_wake.wait_for(lock, kSweepInterval, [this] { return stopping; })) {
+            connections.cut_expired(Clock::now());
+        }
+    }
+
+    // Runs `job` on an answer thread; false once stopping, when the caller
+    // answers on its own thread instead.
+    bool hand_over(std::function<void()> job) {
+        {
+            const std::lock_guard lock(work_mutex);
+            if (work_closed) return false;
+            work.push_back(std::move(job));
+        }
+        work_ready.notify_one();
+        return true;
+    }
+
+    void answer_until_closed() {
+        while (true) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(work_mutex);
+                work_ready.wait(lock, [this] { return !work.empty() || work_closed; });
+                if (work.empty()) return;
+                job = std::move(work.front());
+                work.pop_front();
+            }
+            job();
+        }
+    }
+
+    void stop() {
+        // Every request handed over is answered and its connection resumed
+        // before the engine stops: it cannot stop with one suspended.
+        {
+            const std::lock_guard lock(work_mutex);
+            work_closed = true;
+        }
+        work_ready.notify_all();
+        for (auto& thread : answer_threads) thread.join();
+        answer_threads.clear();
+        for (auto* daemon : daemons) MHD_stop_daemon(daemon);
+        daemons.clear();
+        {
+            const std::lock_guard lock(sweeper_mutex);
+            stopping = true;
+        }
+        sweeper_wake.notify_all();
+        if (sweeper.joinable()) sweeper.join();
+    }
 };
 
 namespace {
 
-void configure(Router& router, const WebServer::Listeners& listeners) {
-    // What the library says in its Keep-Alive header; the gate enforces it.
-    router.set_keep_alive_timeout(kRequestHeadTimeout.count());
-    router.set_keep_alive_max_count(kMaxRequestsPerConnection);
-    router.set_payload_max_length(kMaxRequestBodyBytes);
-    router.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
+using Engine = WebServer::Engine;
 
-    router.set_pre_routing_handler([&listeners](const Request& request, Response& response) {
-        const auto cookies = joined_cookies(request);
-        const auto refusal = screen_request(facts_of(request, cookies), listeners.policy);
-        if (!refusal) return HandlerResponse::Unhandled;
-        send_json(response, refusal->status, error_body(refusal->error));
-        // The body, if any, was not read: the connection cannot carry another request.
-        response.set_header("Connection", "close");
-        return HandlerResponse::Handled;
-    });
-    router.Get(".*", [&listeners](const Request& request, Response& response) {
-        if (is_api_path(request.path)) {
-            serve_api(request, response, *listeners.api);
-        } else {
-            serve_page(request, response, listeners.policy);
-        }
-    });
-    // Screening lets POST through only under /api/.
-    router.Post(".*", [&listeners](const Request& request, Response& response) {
-        if (request.path == kCollectPath && listeners.collect_usage) {
-            auto answer = listeners.collect_usage(request.body);
-            send_json(response, answer.status, std::move(answer.body));
-            return;
-        }
-        serve_api(request, response, *listeners.api);
-    });
-    router.set_error_handler([](const Request&, Response& response) {
-        if (!response.body.empty()) return;  // an answer of ours, with its own text
-        send_json(response, response.status, error_body(fallback_error_text(response.status)));
-    });
-    router.set_exception_handler([](const Request&, Response& response, std::exception_ptr) {
-        send_json(response, 500, error_body("Internal server failure."));
-    });
+// ---- what the engine read -----------------------------------------------------------
+
+MHD_Result collect_value(void* into, MHD_ValueKind, const char* name, size_t name_size, const char* value,
+                         size_t value_size) {
+    static_cast<std::vector<NamedValue>*>(into)->push_back(
+        {std::string(name, name_size), value ? std::string(value, value_size) : std::string()});
+    return MHD_YES;
 }
 
-// One request on a gate connection, answered by the library.
-AfterAnswer answer_request(const WebServer::Listeners& listeners, Router& router, Connection& connection, bool last) {
-    GateStream stream(connection, std::chrono::steady_clock::now() + kExchangeTimeout);
-    bool connection_closed = false;
-    const bool answered = router.answer(stream, last, connection_closed, [&](Request& request) {
-        // A connection that has shown the session cookie is the last to give
-        // way when the table is full.
-        if (!check_session(joined_cookies(request), listeners.policy)) connection.signed_in = true;
-    });
-    if (!answered || connection_closed || stream.answer_closes_connection()) return AfterAnswer::Close;
-    return AfterAnswer::KeepOpen;
+ReceivedRequest read_head(MHD_Connection* connection, const char* url, const char* method) {
+    ReceivedRequest request{method, url, {}, {}, 0, {}};
+    MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &collect_value, &request.headers);
+    MHD_get_connection_values_n(connection, MHD_GET_ARGUMENT_KIND, &collect_value, &request.query);
+    if (const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE)) {
+        request.head_bytes = info->header_size;
+    }
+    return request;
+}
+
+// The peer's address bytes: the key of the per-client limit.
+std::string client_of(const sockaddr* address) {
+    if (address && address->sa_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+        return std::string(reinterpret_cast<const char*>(&v6), sizeof v6);
+    }
+    if (address && address->sa_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in*>(address)->sin_addr;
+        return std::string(reinterpret_cast<const char*>(&v4), sizeof v4);
+    }
+    return {};
+}
+
+ConnectionId id_of(void* socket_context) { return reinterpret_cast<std::uintptr_t>(socket_context); }
+
+ConnectionId id_of(MHD_Connection* connection) {
+    const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? id_of(info->socket_context) : 0;
+}
+
+// ---- answers ----------------------------------------------------------------------------
+
+void free_made_body(void* body) { delete static_cast<std::string*>(body); }
+
+MHD_Response* response_for(AnswerBody& body) {
+    if (auto* made = std::get_if<std::string>(&body)) {
+        auto* owned = new std::string(std::move(*made));
+        auto* response =
+            MHD_create_response_from_buffer_with_free_callback_cls(owned->size(), owned->data(), &free_made_body, owned);
+        if (!response) delete owned;
+        return response;
+    }
+    const auto stored = std::get<std::string_view>(body);
+    return MHD_create_response_from_buffer(stored.size(), const_cast<char*>(stored.data()), MHD_RESPMEM_PERSISTENT);
+}
+
+MHD_Result send_answer(MHD_Connection* connection, WebAnswer answer) {
+    auto* response = response_for(answer.body);
+    if (!response) return MHD_NO;  // out of memory: the engine closes the connection
+    for (const auto& header : answer.headers) {
+        MHD_add_response_header(response, header.name.c_str(), header.value.c_str());
+    }
+    if (answer.closes_connection) MHD_add_response_header(response, "Connection", "close");
+    const auto queued = MHD_queue_response(connection, static_cast<unsigned>(answer.status), response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+// ---- the engine's callbacks -------------------------------------------------------------
+
+void on_connection(void* engine_pointer, MHD_Connection* connection, void** socket_context,
+                   MHD_ConnectionNotificationCode code) {
+    auto& engine = *static_cast<Engine*>(engine_pointer);
+    if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+        engine.connections.closed(id_of(*socket_context));
+        return;
+    }
+    const auto* socket = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    const auto* peer = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    if (!socket) return;
+    const auto id = engine.connections.open(socket->connect_fd, client_of(peer ? peer->client_addr : nullptr),
+                                            Clock::now());
+    *socket_context = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+}
+
+// Called once when a request's head has arrived, once per piece of its body,
+// once more when all of it is in, and again when its answer is ready.
+MHD_Result on_request(void* engine_pointer, MHD_Connection* connection, const char* url, const char* method,
+                      const char*, const char* upload_data, size_t* upload_data_size, void** request_slot) {
+    auto& engine = *static_cast<Engine*>(engine_pointer);
+    const auto id = id_of(connection);
+    auto* in_progress = static_cast<RequestInProgress*>(*request_slot);
+    if (!in_progress) {
+        engine.connections.head_received(id, Clock::now());
+        auto received = std::make_unique<RequestInProgress>(RequestInProgress{read_head(connection, url, method), {}});
+        const auto& policy = engine.routes.policy;
+        if (shows_session(received->request, policy)) engine.connections.signed_in(id);
+        if (auto refusal = refuse_head(received->request, policy)) return send_answer(connection, std::move(*refusal));
+        *request_slot = received.release();
+        return MHD_YES;
+    }
+    if (*upload_data_size != 0) {
+        // The declared length was checked before the body was read; a body
+        // that outgrows it anyway ends the connection.
+        if (!append_body(in_progress->request, std::string_view(upload_data, *upload_data_size))) return MHD_NO;
+        *upload_data_size = 0;
+        return MHD_YES;
+    }
+    if (!in_progress->answer) {
+        const auto carried_before = engine.connections.answering(id);
+        auto answer_it = [&engine, in_progress, carried_before] {
+            in_progress->answer = answer_request(in_progress->request, engine.routes);
+            if (carried_before + 1 >= kMaxRequestsPerConnection) in_progress->answer->closes_connection = true;
+        };
+        // The page's files and the sign-in wait for nothing: answered here,
+        // they never queue before the player's commands.
+        if (!is_api_path(in_progress->request.path)) {
+            answer_it();
+            return send_answer(connection, std::move(*in_progress->answer));
+        }
+        MHD_suspend_connection(connection);
+        if (engine.hand_over([answer_it, connection]() mutable {
+                answer_it();
+                MHD_resume_connection(connection);
+            })) {
+            return MHD_YES;
+        }
+        MHD_resume_connection(connection);
+        answer_it();
+    }
+    return send_answer(connection, std::move(*in_progress->answer));
+}
+
+void on_request_ended(void* engine_pointer, MHD_Connection* connection, void** request_slot,
+                      MHD_RequestTerminationCode) {
+    delete static_cast<RequestInProgress*>(*request_slot);
+    *request_slot = nullptr;
+    static_cast<Engine*>(engine_pointer)->connections.request_ended(id_of(connection), Clock::now());
+}
+
+MHD_Daemon* start_daemon(Engine& engine, int listening_socket) {
+    // No error log: the program writes nothing in normal operation.
+    return MHD_start_daemon(
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, &on_request, &engine,
+        MHD_OPTION_LISTEN_SOCKET, listening_socket,
+        MHD_OPTION_THREAD_POOL_SIZE, kEngineThreads,
+        MHD_OPTION_CONNECTION_LIMIT, kEngineConnectionLimit,
+        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(kExchangeTimeout.count()),
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
+        MHD_OPTION_NOTIFY_CONNECTION, &on_connection, &engine,
+        MHD_OPTION_NOTIFY_COMPLETED, &on_request_ended, &engine,
+        MHD_OPTION_END);
+}
+
+PageFiles page_files() {
+    PageFiles page{{}, browser_content_security_policy()};
+    for (const auto& path : asset_paths()) {
+        auto asset = find_asset(path);
+        page.files.push_back({path, std::move(asset.content_type), std::move(asset.body), asset.brotli});
+    }
+    return page;
 }
 
 }  // namespace
 
-Result<std::unique_ptr<WebServer>> WebServer::bind(std::uint16_t port, ServerSecrets secrets,
-                                                   CommandRunner run_command, UsageCollector collect_usage,
-                                                   PageSignals page_signals) {
-    auto listeners = std::make_unique<Listeners>();
-    listeners->api = std::make_unique<ApiEndpoints>(std::move(run_command), std::move(page_signals));
-    listeners->collect_usage = std::move(collect_usage);
-
+Result<std::unique_ptr<WebServer>> WebServer::start(std::uint16_t port, ServerSecrets secrets,
+                                                    CommandRunner run_command, UsageCollector collect_usage,
+                                                    PageSignals page_signals) {
     auto loopback4 = listen_on_loopback("127.0.0.1", port);
     if (!loopback4) return fail("Cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + loopback4.error());
-    std::vector<int> sockets{loopback4.value()};
     const auto bound = bound_port(loopback4.value());
-    listeners->policy = AccessPolicy{bound, std::move(secrets.launch_token), std::move(secrets.session_secret)};
-
+    std::vector<std::pair<std::string, int>> listeners{{"127.0.0.1", loopback4.value()}};
     // ::1 is a convenience for "localhost" names that resolve to it first; the
     // printed address uses 127.0.0.1, so a computer without IPv6 loopback
     // (or with the port taken there) still works in full.
-    if (auto loopback6 = listen_on_loopback("::1", bound)) sockets.push_back(loopback6.value());
+    if (auto loopback6 = listen_on_loopback("::1", bound)) listeners.emplace_back("[::1]", loopback6.value());
 
-    configure(listeners->router, *listeners);
-    GateSettings settings;
-    settings.too_large_answer = too_large_answer();
-    auto* shared = listeners.get();
-    listeners->gate = std::make_unique<ConnectionGate>(
-        std::move(sockets), std::move(settings),
-        [shared](Connection& connection, bool last) {
-            return answer_request(*shared, shared->router, connection, last);
-        });
-    return std::unique_ptr<WebServer>(new WebServer(std::move(listeners)));
+    auto engine = std::make_unique<Engine>();
+    engine->routes = Routes{AccessPolicy{bound, std::move(secrets.launch_token), std::move(secrets.session_secret)},
+                            std::make_shared<ApiEndpoints>(std::move(run_command), std::move(page_signals)),
+                            std::move(collect_usage), page_files()};
+    for (std::size_t i = 0; i < listeners.size(); ++i) {
+        auto* daemon = start_daemon(*engine, listeners[i].second);
+        if (!daemon) {
+            // The engine owns only the sockets of the daemons it started.
+            for (std::size_t rest = i; rest < listeners.size(); ++rest) ::close(listeners[rest].second);
+            engine->stop();
+            return fail("Cannot start the HTTP engine on " + listeners[i].first + ":" + std::to_string(bound) + ".");
+        }
+        engine->daemons.push_back(daemon);
+    }
+    auto* running = engine.get();
+    engine->sweeper = std::thread([running] { running->sweep_until_stopped(); });
+    for (std::size_t i = 0; i < kAnswerThreads; ++i) {
+        engine->answer_threads.emplace_back([running] { running->answer_until_closed(); });
+    }
+    return std::unique_ptr<WebServer>(new WebServer(std::move(engine)));
 }
 
-WebServer::WebServer(std::unique_ptr<Listeners> listeners) : listeners_(std::move(listeners)) {}
+WebServer::WebServer(std::unique_ptr<Engine> engine) : engine_(std::move(engine)) {}
 
 WebServer::~WebServer() { stop(); }
 
-void WebServer::start() { listeners_->gate->start(); }
+void WebServer::stop() { engine_->stop(); }
 
-void WebServer::stop() { listeners_->gate->stop(); }
-
-std::uint16_t WebServer::port() const { return listeners_->policy.port; }
+std::uint16_t WebServer::port() const { return engine_->routes.policy.port; }
 
 std::string WebServer::sign_in_address() const {
-    return "http://127.0.0.1:" + std::to_string(port()) + "/?token=" + listeners_->policy.launch_token;
+    return "http://127.0.0.1:" + std::to_string(port()) + "/?token=" + engine_->routes.policy.launch_token;
 }
 
 }  // namespace vantorr::web

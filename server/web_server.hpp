@@ -1,18 +1,26 @@
 #pragma once
-// vantorr-web's HTTP side: the console page and its three endpoints on the
+// vantorr-web's HTTP side: the console page and its endpoints on the
 // loopback addresses (and, when collecting, the usage collector's), behind
-// the request policy. Every request is screened
-// before its body is read; a refused one never reaches the commands. The
-// connections are kept by the gate (connection_gate.hpp), which bounds how
-// many there are, how long a request head may take and how large it may be.
+// the request policy (request_router.hpp decides every answer).
+//
+// The engine is libmicrohttpd, event-driven: a few threads wait on every
+// connection at once, so a client that sends nothing, or a byte now and
+// then, holds no thread; and a request whose whole body has arrived is
+// answered on a thread of its own pool while its connection is suspended,
+// so a command waiting for the world's lock stalls no one else's reading.
+// The engine bounds each connection's memory (and so the
+// request head) and the number of connections; the connection table
+// (connection_table.hpp) adds what it lacks: deadlines for the head and the
+// body however slowly they trickle in, and, when the table is full, the
+// choice of who gives way, so that the signed-in player is never locked out
+// by other programs on the same loopback address.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "api_endpoints.hpp"
+#include "request_router.hpp"
 #include "result.hpp"
 
 namespace vantorr::web {
@@ -22,26 +30,21 @@ struct ServerSecrets {
     std::string session_secret;  // the session cookie's value
 };
 
-// Files one usage batch posted to /api/collect (AnalyticsCollector::collect).
-// Empty when the server runs without --collect-analytics: the path is then
-// an unknown endpoint like any other.
-using UsageCollector = std::function<HttpAnswer(std::string_view body)>;
-
 class WebServer {
 public:
-    // Binds 127.0.0.1 on `port` (0: a free port the system picks) and, when
-    // this computer has an IPv6 loopback, ::1 on the same port, each with a
-    // backlog of kListenBacklog. Fails with
-    // "Cannot listen on 127.0.0.1:<port>: <reason>".
+    // Listens on 127.0.0.1 at `port` (0: a free port the system picks) and,
+    // when this computer has an IPv6 loopback, on ::1 at the same port, and
+    // answers from then on, on threads of its own. Fails with
+    // "Cannot listen on 127.0.0.1:<port>: <reason>" or
+    // "Cannot start the HTTP engine on <address>:<port>.".
     // `page_signals` hears which pages ask for the world and leave (api_endpoints.hpp).
-    static Result<std::unique_ptr<WebServer>> bind(std::uint16_t port, ServerSecrets secrets,
-                                                   CommandRunner run_command, UsageCollector collect_usage = {},
-                                                   PageSignals page_signals = {});
+    static Result<std::unique_ptr<WebServer>> start(std::uint16_t port, ServerSecrets secrets,
+                                                    CommandRunner run_command, UsageCollector collect_usage = {},
+                                                    PageSignals page_signals = {});
 
-    // Starts answering, on threads of its own; returns once it listens.
-    void start();
-    // Stops accepting, lets requests in progress finish, and returns when
-    // every thread of the server has ended. Safe to call more than once.
+    // Stops accepting and closes every connection; a command already running
+    // finishes first. Returns when every thread of the server has ended.
+    // Safe to call more than once.
     void stop();
 
     std::uint16_t port() const;
@@ -52,11 +55,11 @@ public:
     WebServer& operator=(const WebServer&) = delete;
     ~WebServer();
 
-    struct Listeners;  // the request router, the policy and the connection gate
+    struct Engine;  // the routes, the connection table and the engine's daemons
 
 private:
-    explicit WebServer(std::unique_ptr<Listeners> listeners);
-    std::unique_ptr<Listeners> listeners_;
+    explicit WebServer(std::unique_ptr<Engine> engine);
+    std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace vantorr::web

@@ -31,7 +31,8 @@ std::vector<DecodedFile> decode_all() {
     for (const auto& file : embedded::files()) {
         auto body = brotli_decode({file.brotli, file.brotli_size}, file.size);
         if (!body) stop_on_corrupt_assets();
-        decoded.push_back({std::string(file.path), Asset{std::move(*body), std::string(file.content_type)}});
+        decoded.push_back({std::string(file.path), Asset{std::move(*body), std::string(file.content_type),
+                                                                 {reinterpret_cast<const char*>(file.brotli), file.brotli_size}}});
     }
     // index.html first: it is the fallback for every other path.
     std::stable_partition(decoded.begin(), decoded.end(), [](const DecodedFile& file) { return file.path == kIndexPath; });

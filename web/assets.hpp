@@ -11,6 +11,7 @@ namespace vantorr {
 struct Asset {
     std::string body;          // the file's bytes, decompressed
     std::string content_type;  // e.g. "text/html; charset=utf-8"
+    std::string_view brotli;   // the same bytes as stored, Brotli-compressed; lives as long as the program
 };
 
 // The built-in file at `path` ("/index.html", "/assets/index-<hash>.js",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "analytics_test_batches.hpp"
 #include "temp_directory.hpp"
 
@@ -41,6 +43,15 @@ TEST_F(AnalyticsCollectorTest, StoresABatchBesideTheSaveAndSaysHowManyEvents) {
     EXPECT_FALSE(std::filesystem::exists(directory.path() / "world.sqlite"));
 }
 
+TEST_F(AnalyticsCollectorTest, AcceptedCountsTheEventsStoredNotTheRepeats) {
+    const auto first = usage_batch({usage_event("e-1"), usage_event("e-2")}).dump();
+    EXPECT_EQ(collector->collect(first), (HttpAnswer{200, R"({"accepted":2})"}));
+    EXPECT_EQ(collector->collect(first), (HttpAnswer{200, R"({"accepted":0})"}));
+    EXPECT_EQ(collector->collect(usage_batch({usage_event("e-2"), usage_event("e-3")}).dump()),
+              (HttpAnswer{200, R"({"accepted":1})"}));
+    EXPECT_EQ(stored_count(database), 3);
+}
+
 TEST_F(AnalyticsCollectorTest, RefusesWhatIsNotOurProjectsBatchAndStoresNothingOfIt) {
     auto other_project = usage_batch({usage_event("e-1")});
     other_project["projectKey"] = "elsewhere";
@@ -77,6 +88,33 @@ TEST(AnalyticsCollector, SaysWhyTheDatabaseCannotBeOpened) {
     const auto opened = AnalyticsCollector::open(directory.path() / "missing", kTestProjectKey);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error(), "Cannot open the analytics database: unable to open database file");
+}
+
+TEST(AnalyticsCollector, ADatabaseItCannotUseTurnsCollectingOffNotTheGame) {
+    TempDirectory directory;
+    const auto database = directory.path() / "analytics.sqlite";
+    {
+        std::ofstream damaged(database);
+        damaged << "this is not a database, and it is longer than a SQLite header would be..........";
+    }
+    const auto damaged = open_collector_at_start(directory.path(), kTestProjectKey);
+    EXPECT_FALSE(damaged.collect);
+    EXPECT_EQ(damaged.notice, "Usage collection is off: Cannot open the analytics database: file is not a database");
+
+    std::filesystem::remove(database);
+    std::filesystem::create_symlink(directory.path() / "world.sqlite", database);
+    const auto linked = open_collector_at_start(directory.path(), kTestProjectKey);
+    EXPECT_FALSE(linked.collect);
+    EXPECT_EQ(linked.notice,
+              "Usage collection is off: Cannot open the analytics database: analytics.sqlite is a link, which the "
+              "collector does not follow.");
+    EXPECT_FALSE(std::filesystem::exists(directory.path() / "world.sqlite"));
+
+    std::filesystem::remove(database);
+    const auto working = open_collector_at_start(directory.path(), kTestProjectKey);
+    ASSERT_TRUE(working.collect) << working.notice;
+    EXPECT_EQ(working.notice, "");
+    EXPECT_EQ(working.collect(usage_batch({usage_event("e-1")}).dump()).status, 200);
 }
 
 }  // namespace

@@ -69,11 +69,15 @@ TEST_F(AnalyticsStoreTest, KeepsEveryFieldAndTheWholeRecord) {
                                                "/rack", "127.0.0.1"}));
 }
 
-TEST_F(AnalyticsStoreTest, SkipsAnEventDeliveredTwice) {
+TEST_F(AnalyticsStoreTest, SkipsAnEventDeliveredTwiceAndCountsOnlyWhatItStored) {
     auto store = open();
-    ASSERT_TRUE(store.add(events_with_ids({"e-1", "e-2"}), 1000));
+    const auto first = store.add(events_with_ids({"e-1", "e-2"}), 1000);
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ(first.value(), 2u);
     // The same batch again: its first answer was lost, so the page sent it once more.
-    ASSERT_TRUE(store.add(events_with_ids({"e-1", "e-2", "e-3"}), 2000));
+    const auto again = store.add(events_with_ids({"e-1", "e-2", "e-3"}), 2000);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again.value(), 1u);
     EXPECT_EQ(stored_ids(file), (std::vector<std::string>{"e-1", "e-2", "e-3"}));
 }
 
@@ -106,6 +110,64 @@ TEST_F(AnalyticsStoreTest, ForgetsEventsReceivedLongerAgoThanTheAge) {
     ASSERT_TRUE(store.add(events_with_ids({"new"}), day.count() + 1));
     // "old" is a millisecond past the age; "day-old" is exactly at it.
     EXPECT_EQ(stored_ids(file), (std::vector<std::string>{"day-old", "new"}));
+}
+
+TEST_F(AnalyticsStoreTest, KeepsTheFileWithinItsBytesDroppingTheOldestFirst) {
+    constexpr std::size_t kCap = 256 * 1024;
+    auto store = open({.max_events = 20'000, .max_age = std::chrono::days(90), .max_bytes = kCap});
+    // Events near the page's largest, a batch at a time, well past the cap.
+    for (int batch = 0; batch < 40; ++batch) {
+        std::vector<CollectedEvent> events;
+        for (int i = 0; i < 5; ++i) {
+            auto event = event_with_id("e-" + std::to_string(batch * 5 + i));
+            auto record = testing::usage_event(event.id);
+            record["properties"]["filler"] = std::string(12'000, 'f');
+            event.record_json = record.dump();
+            events.push_back(std::move(event));
+        }
+        const auto added = store.add(events, 1000 + batch);
+        ASSERT_TRUE(added) << added.error();
+    }
+    const auto ids = stored_ids(file);
+    ASSERT_FALSE(ids.empty());
+    EXPECT_LT(ids.size(), 200u);
+    EXPECT_EQ(ids.back(), "e-199") << "the newest stay";
+    EXPECT_EQ(ids.front(), "e-" + std::to_string(200 - ids.size())) << "the oldest go first, none in between";
+    // The file itself: the pages in use, plus what a batch may add before it is trimmed.
+    EXPECT_LT(std::filesystem::file_size(file), kCap + 128 * 1024);
+}
+
+TEST_F(AnalyticsStoreTest, NeverFollowsALinkOrOpensAnythingButAFile) {
+    const auto save = directory.path() / "world.sqlite";
+    {
+        auto connection = sqlite::Connection::open(save.string());
+        ASSERT_TRUE(connection.value().execute("CREATE TABLE world_snapshot(x); PRAGMA user_version = 1;"));
+    }
+    const auto save_size = std::filesystem::file_size(save);
+    struct Case {
+        std::filesystem::path planted;
+        bool link;
+        std::string error;
+    };
+    const Case cases[] = {
+        {file, true, "analytics.sqlite is a link, which the collector does not follow."},
+        {file.string() + "-wal", true, "analytics.sqlite-wal is a link, which the collector does not follow."},
+        {file.string() + "-journal", true, "analytics.sqlite-journal is a link, which the collector does not follow."},
+        {file, false, "analytics.sqlite is not a regular file."},
+    };
+    for (const auto& c : cases) {
+        if (c.link) {
+            std::filesystem::create_symlink(save, c.planted);
+        } else {
+            std::filesystem::create_directory(c.planted);
+        }
+        const auto store = AnalyticsStore::open(file);
+        ASSERT_FALSE(store) << c.error;
+        EXPECT_EQ(store.error(), c.error);
+        std::filesystem::remove(c.planted);
+    }
+    EXPECT_EQ(std::filesystem::file_size(save), save_size) << "the save is never written";
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(AnalyticsStoreTest, LeavesAFileOfANewerVersionUntouched) {

@@ -26,7 +26,28 @@ struct FakeCommands {
 
 HttpAnswer answer_api(std::string_view method, std::string_view path, std::string_view body, FakeCommands& commands) {
     ApiEndpoints endpoints(commands.runner());
-    return endpoints.answer(ApiRequest{method, path, "", body});
+    return endpoints.answer(ApiRequest{method, path, {}, body});
+}
+
+// "a=1&b=2" as the engine hands it over: decoded parameters in order ("%20"
+// is the one escape these tests use).
+std::vector<NamedValue> parameters(std::string_view query) {
+    std::vector<NamedValue> out;
+    while (!query.empty()) {
+        const auto end = query.find('&');
+        const std::string_view pair = query.substr(0, end);
+        query = end == std::string_view::npos ? std::string_view{} : query.substr(end + 1);
+        const auto equals = pair.find('=');
+        std::string value(equals == std::string_view::npos ? std::string_view{} : pair.substr(equals + 1));
+        for (auto at = value.find("%20"); at != std::string::npos; at = value.find("%20")) value.replace(at, 3, " ");
+        out.push_back({std::string(pair.substr(0, equals)), std::move(value)});
+    }
+    return out;
+}
+
+HttpAnswer answer_state(ApiEndpoints& endpoints, std::string_view method, std::string_view query) {
+    const auto decoded = parameters(query);
+    return endpoints.answer(ApiRequest{method, "/api/state", decoded, ""});
 }
 
 TEST(AnswerApi, MapsEachEndpointOntoItsCommand) {
@@ -101,7 +122,7 @@ TEST(StateInPieces, EachPageGetsWhatItLacksAndCallersWithoutTheParameterTheWhole
     FakeCommands commands;
     ApiEndpoints endpoints(commands.runner(), {}, ReplyDeltaSettings{2, 100});
     const auto state = [&](std::string_view query) {
-        const auto answer = endpoints.answer(ApiRequest{"GET", "/api/state", query, ""});
+        const auto answer = answer_state(endpoints, "GET", query);
         EXPECT_EQ(answer.status, 200) << query;
         return nlohmann::json::parse(answer.body);
     };
@@ -121,9 +142,9 @@ TEST(StateInPieces, EachPageGetsWhatItLacksAndCallersWithoutTheParameterTheWhole
     EXPECT_EQ(state("holds=" + first_tab["gen"].dump())["base"], 0) << "a reply no longer kept: complete";
     EXPECT_EQ(state("holds=999999")["base"], 0) << "an unknown reply: complete";
 
-    EXPECT_EQ(endpoints.answer(ApiRequest{"GET", "/api/state", "", ""}).body, commands.answer.value())
+    EXPECT_EQ(answer_state(endpoints, "GET", "").body, commands.answer.value())
         << "without the parameter: the whole view, as always";
-    EXPECT_EQ(endpoints.answer(ApiRequest{"HEAD", "/api/state", "holds=0", ""}).body, commands.answer.value());
+    EXPECT_EQ(answer_state(endpoints, "HEAD", "holds=0").body, commands.answer.value());
 }
 
 TEST(StateInPieces, BadParametersAreRefusedBeforeTheWorldIsAskedFor) {
@@ -141,7 +162,7 @@ TEST(StateInPieces, BadParametersAreRefusedBeforeTheWorldIsAskedFor) {
     for (const auto& row : rows) {
         FakeCommands commands;
         ApiEndpoints endpoints(commands.runner());
-        EXPECT_EQ(endpoints.answer(ApiRequest{"GET", "/api/state", row.query, ""}),
+        EXPECT_EQ(answer_state(endpoints, "GET", row.query),
                   (HttpAnswer{400, error_body(row.error)}))
             << row.query;
         EXPECT_EQ(commands.name, std::nullopt) << row.query;

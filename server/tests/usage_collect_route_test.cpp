@@ -28,13 +28,12 @@ std::int64_t stored_count(const std::filesystem::path& file) {
 class UsageCollectRouteTest : public ::testing::Test {
 protected:
     void start(UsageCollector collect_usage) {
-        auto bound = WebServer::bind(
+        auto started = WebServer::start(
             0, ServerSecrets{std::string(64, '7'), kSecret},
             [](std::string_view, const nlohmann::json&) -> Result<std::string> { return std::string("{}"); },
             std::move(collect_usage));
-        ASSERT_TRUE(bound) << bound.error();
-        server_ = std::move(bound).value();
-        server_->start();
+        ASSERT_TRUE(started) << started.error();
+        server_ = std::move(started).value();
     }
 
     void start_collecting() {

@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "assets.hpp"
+#include "connection_limits.hpp"
 #include "raw_http.hpp"
-#include "request_head.hpp"
+#include "received_request.hpp"
 #include "request_policy.hpp"
 #include "runtime.hpp"
 #include "temp_directory.hpp"
@@ -32,16 +33,15 @@ constexpr const char* kPause = R"({"type":"pause"})";
 class WebServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto started = Runtime::start(directory_.path());
-        ASSERT_TRUE(started) << started.error();
-        runtime_ = started.value();
-        auto bound = WebServer::bind(0, ServerSecrets{kToken, kSecret},
+        auto runtime = Runtime::start(directory_.path());
+        ASSERT_TRUE(runtime) << runtime.error();
+        runtime_ = runtime.value();
+        auto started = WebServer::start(0, ServerSecrets{kToken, kSecret},
                                      [runtime = runtime_](std::string_view name, const nlohmann::json& arguments) {
                                          return runtime->command(name, arguments);
                                      });
-        ASSERT_TRUE(bound) << bound.error();
-        server_ = std::move(bound).value();
-        server_->start();
+        ASSERT_TRUE(started) << started.error();
+        server_ = std::move(started).value();
     }
 
     std::uint16_t port() const { return server_->port(); }
@@ -276,15 +276,33 @@ TEST_F(WebServerTest, HeadersPastTheBoundsAreAnswered431) {
         << answer;
 }
 
-// The audit's attack, shrunk to test size: slow connections that each send a
-// header line now and then, and one connection sending header lines without
-// end, while the player's page keeps asking for the world.
+// The audit's attacks, shrunk to test size, while the player's page keeps
+// asking for the world: heads that end at a bare LF line (which a second
+// parser once read past), bodies sent a byte at a time with and without the
+// session cookie, connections that send a header line now and then, more
+// idle connections from the loopback address than one client may hold, and
+// one connection sending header lines without end.
 TEST_F(WebServerTest, ASignedInPlayerIsAnsweredWhileOthersMisbehave) {
-    std::vector<std::unique_ptr<RawConnection>> slow;
-    for (int i = 0; i < 64; ++i) {
-        slow.push_back(std::make_unique<RawConnection>(port()));
-        slow.back()->send("GET / HTTP/1.1\r\nHost: " + host() + "\r\n");
+    std::vector<std::unique_ptr<RawConnection>> bare_lf, slow_bodies, slow_heads, idle;
+    for (int i = 0; i < 8; ++i) {
+        bare_lf.push_back(std::make_unique<RawConnection>(port()));
+        bare_lf.back()->send("GET / HTTP/1.1\r\nHost: " + host() + "\r\n\n");
     }
+    // A head that ends at a bare LF line is a complete request, answered at once.
+    for (auto& connection : bare_lf) {
+        EXPECT_TRUE(connection->until_closed(std::chrono::milliseconds(100)).starts_with("HTTP/1.1 200 "));
+    }
+    for (int i = 0; i < 16; ++i) {
+        slow_bodies.push_back(std::make_unique<RawConnection>(port()));
+        slow_bodies.back()->send("POST /api/search HTTP/1.1\r\nHost: " + host() + "\r\n" +
+                                 (i % 2 ? "Cookie: " + cookie() + "\r\n" : std::string()) +
+                                 "Content-Type: application/json\r\nContent-Length: 65536\r\n\r\n");
+    }
+    for (int i = 0; i < 64; ++i) {
+        slow_heads.push_back(std::make_unique<RawConnection>(port()));
+        slow_heads.back()->send("GET / HTTP/1.1\r\nHost: " + host() + "\r\n");
+    }
+    for (std::size_t i = 0; i < kMaxConnectionsPerClient; ++i) idle.push_back(std::make_unique<RawConnection>(port()));
     std::atomic<bool> flooding = true;
     std::thread flood([&] {
         const std::string lines = [] {
@@ -302,8 +320,11 @@ TEST_F(WebServerTest, ASignedInPlayerIsAnsweredWhileOthersMisbehave) {
     std::chrono::steady_clock::duration worst{};
     httplib::Client player("127.0.0.1", port());
     for (int i = 0; i < 20; ++i) {
-        for (auto& connection : slow) connection->send("X-Slow: 1\r\n");
+        for (auto& connection : slow_heads) connection->send("X-Slow: 1\r\n");
+        for (auto& connection : slow_bodies) connection->send(" ");
         const auto began = std::chrono::steady_clock::now();
+        // Every fourth request on a new connection: a full table must make room for the player.
+        if (i % 4 == 0) player.stop();
         const auto state = player.Get("/api/state", {{"Host", host()}, {"Cookie", cookie()}});
         worst = std::max(worst, std::chrono::steady_clock::now() - began);
         ASSERT_TRUE(state) << "request " << i;
@@ -324,10 +345,10 @@ TEST_F(WebServerTest, AnswersOnTheIpv6LoopbackToo) {
 
 TEST(WebServerBind, ATakenPortIsAClearFailure) {
     auto no_commands = [](std::string_view, const nlohmann::json&) -> Result<std::string> { return fail("unused"); };
-    auto first = WebServer::bind(0, ServerSecrets{kToken, kSecret}, no_commands);
+    auto first = WebServer::start(0, ServerSecrets{kToken, kSecret}, no_commands);
     ASSERT_TRUE(first) << first.error();
     const auto port = first.value()->port();
-    auto second = WebServer::bind(port, ServerSecrets{kToken, kSecret}, no_commands);
+    auto second = WebServer::start(port, ServerSecrets{kToken, kSecret}, no_commands);
     ASSERT_FALSE(second);
     EXPECT_EQ(second.error(), "Cannot listen on 127.0.0.1:" + std::to_string(port) + ": Address already in use");
 }

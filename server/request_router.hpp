@@ -1,0 +1,57 @@
+#pragma once
+// What vantorr-web answers, decided from the request as the engine read it:
+// the request policy first, from the head alone before any body is read;
+// then the sign-in, the page's files, the three endpoints and the usage
+// collector. Knows nothing of sockets or of the HTTP engine.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "api_endpoints.hpp"
+#include "page_files.hpp"
+#include "received_request.hpp"
+#include "request_policy.hpp"
+
+namespace vantorr::web {
+
+// Files one usage batch posted to kCollectPath (AnalyticsCollector::collect).
+// Empty when the server runs without --collect-analytics: the path is then
+// an unknown endpoint like any other.
+using UsageCollector = std::function<HttpAnswer(std::string_view body)>;
+
+struct Routes {
+    AccessPolicy policy;
+    std::shared_ptr<ApiEndpoints> api;  // the console's endpoints, shared by the answer threads
+    UsageCollector collect_usage;  // empty: not collecting
+    PageFiles page;
+};
+
+// Made for this request, or a page file's stored bytes (which outlive every answer).
+using AnswerBody = std::variant<std::string, std::string_view>;
+
+struct WebAnswer {
+    int status = 200;
+    std::vector<NamedValue> headers;
+    AnswerBody body = std::string();
+    // The request's body may be unread: the connection cannot carry another request.
+    bool closes_connection = false;
+};
+
+// The answer to a request refused on its head alone, or nullopt when its
+// body may be read.
+std::optional<WebAnswer> refuse_head(const ReceivedRequest& request, const AccessPolicy& policy);
+
+// The answer to a request whose head passed and whose body has arrived.
+WebAnswer answer_request(const ReceivedRequest& request, const Routes& routes);
+
+// The request carries the session cookie with the right secret.
+bool shows_session(const ReceivedRequest& request, const AccessPolicy& policy);
+
+std::string_view body_bytes(const WebAnswer& answer);
+
+}  // namespace vantorr::web
