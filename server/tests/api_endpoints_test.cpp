@@ -179,7 +179,12 @@ TEST(PageSignalsFromRequests, AskingAndLeavingReachTheSignals) {
         [&](std::string_view page) { heard.push_back("left " + std::string(page)); },
     };
     ApiEndpoints endpoints(commands.runner(), signals);
-    const ApiRequest requests[] = {
+    const struct {
+        const char* method;
+        const char* path;
+        const char* query;
+        const char* body;
+    } requests[] = {
         {"GET", "/api/state", "holds=0&page=tab-1", ""},
         {"GET", "/api/state", "", ""},
         {"POST", "/api/leave", "", R"("tab-1")"},
@@ -188,7 +193,10 @@ TEST(PageSignalsFromRequests, AskingAndLeavingReachTheSignals) {
         {"POST", "/api/action", "page=tab-2", R"({"type":"pause"})"},
     };
     std::vector<int> statuses;
-    for (const auto& request : requests) statuses.push_back(endpoints.answer(request).status);
+    for (const auto& request : requests) {
+        const auto query = parameters(request.query);
+        statuses.push_back(endpoints.answer(ApiRequest{request.method, request.path, query, request.body}).status);
+    }
     EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 400, 400, 200}));
     EXPECT_EQ(heard, (std::vector<std::string>{"asked tab-1", "asked ", "left tab-1"}));
 }
