@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen } from "@testing-library/preact";
+import { FIRST_INCIDENT_SECONDS } from "@core/contract";
 import { describe, expect, it } from "vitest";
 import { makeCatalog } from "../../testing/catalog";
 import { fakeCommands } from "../../testing/commands";
@@ -31,7 +32,7 @@ describe("GuideDialog", () => {
       [
         "02",
         "An alert is a lead, not a verdict.",
-        "Inspect failures, successful logins, new processes, and unfamiliar connections. The first incident starts after 45 simulated seconds.",
+        `Inspect failures, successful logins, new processes, and unfamiliar connections. The first incident starts after ${FIRST_INCIDENT_SECONDS} simulated seconds.`,
       ],
       [
         "03",

@@ -1,7 +1,7 @@
 import { Play } from "lucide-preact";
 import type { AttackSpec } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
-import { FIRST_INCIDENT_SECONDS } from "../../state/coreRules";
+import { FIRST_INCIDENT_SECONDS } from "@core/contract";
 import { ActionButton } from "../ActionButton";
 import { Modal } from "./Modal";
 import "./GuideDialog.css";

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen } from "@testing-library/preact";
+import { RACK_SLOTS } from "@core/contract";
 import { describe, expect, it } from "vitest";
 import type { WorldView } from "../../api/types";
 import { makeCatalog } from "../../testing/catalog";
@@ -83,8 +84,8 @@ describe("ShopDialog", () => {
   });
 
   it.each([
-    [7, false],
-    [8, true],
+    [RACK_SLOTS - 1, false],
+    [RACK_SLOTS, true],
   ])("with %i servers every buy button is disabled: %s", (count, disabled) => {
     renderShop({ cash: 10_000_000_000, servers: servers(count) });
     expect(buyButtons().map((node) => node.disabled)).toEqual([disabled, disabled, disabled]);

@@ -3,7 +3,7 @@ import type { ServiceSpec, WorldView } from "../../api/types";
 import { formatMoney } from "../../format";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { servicePrice } from "../../state/coreRules";
-import { RACK_SLOTS } from "../../state/derived";
+import { RACK_SLOTS } from "@core/contract";
 import { Modal } from "./Modal";
 import { ShopCard } from "./ShopCard";
 import "./ShopDialog.css";

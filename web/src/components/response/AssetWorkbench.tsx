@@ -50,7 +50,7 @@ export function AssetWorkbench({ world, server, busy, commands }: AssetWorkbench
         <dt>Cumulative downtime</dt>
         <dd>{server.downtime}s</dd>
       </dl>
-      <HostActions server={server} tick={world.tick} cash={world.cash} busy={busy} commands={commands} />
+      <HostActions server={server} cash={world.cash} busy={busy} commands={commands} />
       <p class="response-note">
         Isolate → rotate credentials → restore → resume.
         <br />

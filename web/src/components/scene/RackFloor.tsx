@@ -1,7 +1,7 @@
 import { Plus } from "lucide-preact";
 import type { WorldView } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
-import { RACK_SLOTS } from "../../state/derived";
+import { RACK_SLOTS } from "@core/contract";
 import { RackItem } from "./RackItem";
 import { rackTile, suspiciousHosts } from "./rackTile";
 
