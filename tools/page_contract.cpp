@@ -38,6 +38,13 @@ void append_constant(std::string& out, std::string_view comment, std::string_vie
     out += ";\n";
 }
 
+// A name the core holds as text, or as an enumerator written by its name.
+std::string_view name_of(std::string_view text) { return text; }
+template <NamedEnum E>
+std::string_view name_of(E value) {
+    return enum_name(value);
+}
+
 // Each view key with the JSON value it holds, in the view's order: the page
 // checks a reply against it before any view indexes into the world.
 void append_view_description(std::string& out) {
@@ -76,9 +83,9 @@ void append_rules(std::string& out) {
     append_constant(out, "The rack's size: the shop sells nothing once the world holds this many servers.",
                     "RACK_SLOTS", static_cast<long long>(kRackCapacity));
     append_constant(out, "The server a new world starts with, selected until the operator picks another.",
-                    "STARTING_HOST", start.servers.front().id);
+                    "STARTING_HOST", name_of(start.servers.front().id));
     append_constant(out, "The exercise offered first: the catalogue's first attack.", "STARTING_PRACTICE_KIND",
-                    built_in.attacks.front().kind);
+                    name_of(built_in.attacks.front().kind));
 }
 
 }  // namespace

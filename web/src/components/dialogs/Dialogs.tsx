@@ -14,7 +14,7 @@ export interface DialogsProps {
 /** The server shop and the field guide, while either is open. */
 export function Dialogs({ world, state, commands }: DialogsProps) {
   const { shopOpen, guideOpen, busy } = state;
-  useDialogKeyboard(shopOpen || guideOpen, () => commands.update({ shopOpen: false, guideOpen: false }));
+  useDialogKeyboard(shopOpen || guideOpen, commands.closeDialogs);
   return (
     <>
       {shopOpen && <ShopDialog world={world} busy={busy} commands={commands} />}

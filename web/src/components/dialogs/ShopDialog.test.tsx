@@ -103,7 +103,7 @@ describe("ShopDialog", () => {
       { type: "buy", kind: "database" },
       "Server provisioned. Select it and deploy its service to start earning.",
     );
-    expect(commands.update).toHaveBeenCalledWith({ shopOpen: false });
+    expect(commands.closeShop).toHaveBeenCalled();
     expect(commands.expandConsole).toHaveBeenCalledWith("response");
   });
 
@@ -115,7 +115,7 @@ describe("ShopDialog", () => {
       fireEvent.click(node);
     }
     expect(commands.act).not.toHaveBeenCalled();
-    expect(commands.update).not.toHaveBeenCalled();
+    expect(commands.closeShop).not.toHaveBeenCalled();
     expect(commands.expandConsole).not.toHaveBeenCalled();
   });
 });

@@ -39,7 +39,7 @@ export function EventsPanel({ world, state, commands }: EventsPanelProps) {
             {filtered ? "FILTERED" : "LIVE"} TELEMETRY · newest first
           </span>
           {server && (
-            <button type="button" class="text-button" onClick={() => commands.update({ consoleTab: "response" })}>
+            <button type="button" class="text-button" onClick={() => commands.showTab("response")}>
               Respond on {server.id}
               <ArrowRight size={12} aria-hidden="true" />
             </button>

@@ -59,7 +59,7 @@ function TabButton({
       type="button"
       class={selected ? "console-tab selected" : "console-tab"}
       aria-pressed={selected}
-      onClick={() => commands.update({ consoleTab: tab })}
+      onClick={() => commands.showTab(tab)}
     >
       {children}
     </button>

@@ -25,7 +25,7 @@ export function AssetWorkbench({ world, server, busy, commands }: AssetWorkbench
         <select
           aria-label="Selected asset"
           value={server.id}
-          onChange={(event) => commands.update({ selectedHost: event.currentTarget.value })}
+          onChange={(event) => commands.selectHost(event.currentTarget.value)}
         >
           {world.servers.map((option) => (
             <option key={option.id} value={option.id}>

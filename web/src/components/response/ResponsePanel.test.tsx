@@ -135,7 +135,7 @@ describe("ResponsePanel asset workbench", () => {
 
     select.value = "WEB-02";
     fireEvent(select, new Event("change", { bubbles: true }));
-    expect(commands.update).toHaveBeenCalledWith({ selectedHost: "WEB-02" });
+    expect(commands.selectHost).toHaveBeenCalledWith("WEB-02");
   });
 });
 
@@ -271,7 +271,7 @@ describe("ResponsePanel perimeter firewall", () => {
       [{ type: "block_source", source_ip: text }, successText],
       [{ type: "block_source", source_ip: text }, successText],
     ]);
-    expect(commands.update).not.toHaveBeenCalled();
+    expect(commands.setBlockSourceText).not.toHaveBeenCalled();
   });
 
   it("the box keeps what is typed, spaces included", () => {
@@ -279,7 +279,7 @@ describe("ResponsePanel perimeter firewall", () => {
     const box = screen.getByRole("textbox", { name: "Source IP to block" }) as HTMLInputElement;
     expect(box.placeholder).toBe("192.0.2.41");
     fireEvent.input(box, { target: { value: " 10.0.0.5 " } });
-    expect(commands.update).toHaveBeenCalledWith({ blockSourceText: " 10.0.0.5 " });
+    expect(commands.setBlockSourceText).toHaveBeenCalledWith(" 10.0.0.5 ");
   });
 });
 

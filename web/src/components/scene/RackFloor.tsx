@@ -30,7 +30,7 @@ export function RackFloor({ world, selectedHost, commands }: RackFloorProps) {
           type="button"
           class="empty-rack"
           aria-label="Provision a new server"
-          onClick={() => commands.update({ shopOpen: true })}
+          onClick={commands.openShop}
         >
           <Plus size={22} aria-hidden="true" />
           <span>ROOM TO GROW</span>
