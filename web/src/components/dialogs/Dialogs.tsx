@@ -5,9 +5,12 @@ import { GuideDialog } from "./GuideDialog";
 import { ShopDialog } from "./ShopDialog";
 import { useDialogKeyboard } from "./useDialogKeyboard";
 
+/** The part of the page's state the dialogs read. */
+export type DialogsState = Pick<ConsoleState, "shopOpen" | "guideOpen" | "busy" | "practiceKind">;
+
 export interface DialogsProps {
   world: WorldView;
-  state: ConsoleState;
+  state: DialogsState;
   commands: ConsoleCommands;
 }
 

@@ -8,9 +8,15 @@ import { EventTable } from "./EventTable";
 import { QueryBar } from "./QueryBar";
 import "./EventsPanel.css";
 
+/** The part of the page's state the Event stream tab reads. */
+export type EventsState = Pick<
+  ConsoleState,
+  "selectedHost" | "queryText" | "activeQuery" | "queryError" | "searchResults"
+>;
+
 interface EventsPanelProps {
   world: WorldView;
-  state: ConsoleState;
+  state: EventsState;
   commands: ConsoleCommands;
 }
 

@@ -7,9 +7,12 @@ import { ReportPicker } from "./ReportPicker";
 import { ReportView } from "./ReportView";
 import "./ReportsPanel.css";
 
+/** The part of the page's state the Incident review tab reads. */
+export type ReportsState = Pick<ConsoleState, "selectedReportId">;
+
 export interface ReportsPanelProps {
   world: WorldView;
-  state: ConsoleState;
+  state: ReportsState;
   commands: ConsoleCommands;
 }
 
