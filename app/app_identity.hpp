@@ -4,10 +4,12 @@
 
 #include <string_view>
 
+#include "vantorr_version.hpp"
+
 namespace vantorr::app {
 
 inline constexpr std::string_view kProductName = "Vantorr";
-inline constexpr std::string_view kVersion = "0.1.0";
+inline constexpr std::string_view kVersion = kProgramVersion;
 // Names the per-user data directory ("world.sqlite") and configuration
 // directory (".window-state.json"), and the GTK application.
 inline constexpr std::string_view kIdentifier = "dev.vantorr.desktop";

@@ -1,5 +1,9 @@
 #include "bridge_script.hpp"
 
+#include <string>
+
+#include "reply_pieces_script.hpp"
+
 namespace vantorr::app {
 
 std::string_view bridge_script() {
@@ -7,72 +11,32 @@ std::string_view bridge_script() {
     // WebKit settles the returned promise with the program's reply: a JSON
     // text (reply_delta.hpp), parsed here and never evaluated, or the failure
     // text.
-    static constexpr std::string_view kScript = R"js((() => {
+    static constexpr std::string_view kBeforePieces = R"js((() => {
   'use strict';
   if (window.vantorr) return;
-  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vantorr;
+)js";
+    static constexpr std::string_view kAfterPieces = R"js(  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vantorr;
 
   function failureText(reason) {
     if (typeof reason === 'string') return reason;
     return String(reason && reason.message !== undefined ? reason.message : reason);
   }
 
-  // The program sends each reply as the pieces this page does not hold yet
-  // (a world changes by a few kilobytes a second, out of a megabyte). Per
-  // command the page keeps a stream: the number and the pieces of the last
-  // reply, and the queue that makes calls to one command go one after
-  // another, so that each reply builds on the one before. Pieces are frozen:
-  // the next reply shares the unchanged ones.
+  // The program sends each reply as the pieces this page does not hold yet;
+  // per command the page keeps a stream (the reply pieces script, put at the
+  // top of this one), so that each reply builds on the one before.
   const streams = new Map();
   function streamOf(command) {
     let stream = streams.get(command);
-    if (!stream) streams.set(command, stream = { generation: 0, pieces: new Map(), queue: Promise.resolve() });
+    if (!stream) streams.set(command, stream = createReplyStream());
     return stream;
-  }
-
-  function freeze(value) {
-    if (value !== null && typeof value === 'object' && !Object.isFrozen(value)) {
-      Object.freeze(value);
-      for (const key of Object.keys(value)) freeze(value[key]);
-    }
-    return value;
-  }
-
-  // Throws when the envelope does not build on what the stream holds; the
-  // stream then keeps it, and the program sends everything on the next call.
-  function assemble(stream, envelope) {
-    if (!Number.isSafeInteger(envelope.gen) || envelope.gen <= 0) throw new Error('no reply number');
-    if (envelope.base !== 0 && envelope.base !== stream.generation) throw new Error('out of step');
-    const fresh = new Map();
-    for (const [id, value] of envelope.fresh) fresh.set(id, freeze(value));
-    const kept = envelope.base === 0 ? new Map() : stream.pieces;
-    const pieces = new Map();
-    const piece = (id) => {
-      const value = fresh.has(id) ? fresh.get(id) : kept.get(id);
-      if (value === undefined) throw new Error('missing piece');
-      pieces.set(id, value);
-      return value;
-    };
-    const list = (ids) => Object.freeze(ids.map(piece));
-    const shape = envelope.shape;
-    let value;
-    if (Array.isArray(shape.object)) {
-      value = Object.freeze(Object.fromEntries(shape.object.map(([key, ref]) => [key, Array.isArray(ref) ? list(ref) : piece(ref)])));
-    } else if (Array.isArray(shape.array)) {
-      value = list(shape.array);
-    } else {
-      value = piece(shape.value);
-    }
-    stream.generation = envelope.gen;
-    stream.pieces = pieces;
-    return value;
   }
 
   function receive(stream, text) {
     let envelope;
     try { envelope = JSON.parse(text); } catch (error) { throw 'The shell sent a reply that is not JSON'; }
     try {
-      return assemble(stream, envelope);
+      return assembleReply(stream, envelope);
     } catch (error) {
       throw 'The shell sent a reply the page cannot put together';
     }
@@ -90,12 +54,8 @@ std::string_view bridge_script() {
     const stream = streamOf(name);
     const message = () => '{"command":' + JSON.stringify(name) + ',"args":' + (argsText === undefined ? 'null' : argsText) +
       ',"base":' + stream.generation + '}';
-    const call = stream.queue
-      .then(() => channel.postMessage(message()))
-      .then((text) => receive(stream, text))
+    return replyInTurn(stream, () => channel.postMessage(message()).then((text) => receive(stream, text)))
       .catch((reason) => Promise.reject(failureText(reason)));
-    stream.queue = call.catch(() => {});
-    return call;
   }
 
   Object.defineProperty(window, 'vantorr', { value: Object.freeze({ invoke }), enumerable: true });
@@ -118,7 +78,9 @@ std::string_view bridge_script() {
   }, true);
 })();
 )js";
-    return kScript;
+    static const std::string script =
+        std::string(kBeforePieces) + std::string(reply_pieces_script()) + std::string(kAfterPieces);
+    return script;
 }
 
 }  // namespace vantorr::app

@@ -148,9 +148,9 @@ private:
             if (!runtime_) return fail("Vantorr is still starting");
             return runtime_->command(call.command, call.args);
         }
-        const Status permitted = permit_shell_operation(call.command);
+        const auto permitted = permit_shell_operation(call.command);
         if (!permitted) return fail(permitted.error());
-        const auto result = run_shell_operation(call.command, call.args, shell_window_);
+        const auto result = run_shell_operation(permitted.value(), call.args, shell_window_);
         if (!result) return fail(result.error());
         return result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }

@@ -1,12 +1,47 @@
 // The desktop program `vantorr`.
 
+#include <gtk/gtk.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "desktop_options.hpp"
 #include "desktop_shell.hpp"
+#include "vantorr_version.hpp"
+
+namespace {
+
+// GTK's own options as GTK describes them; asking needs no display.
+std::string gtk_option_help() {
+    GOptionContext* context = g_option_context_new(nullptr);
+    GOptionGroup* gtk = gtk_get_option_group(FALSE);
+    g_option_context_add_group(context, gtk);  // the context owns the group now
+    gchar* help = g_option_context_get_help(context, FALSE, gtk);
+    std::string text = help != nullptr ? help : "";
+    g_free(help);
+    g_option_context_free(context);
+    return text;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    const int status = vantorr::app::run_desktop_shell(argc, argv);
+    using namespace vantorr::app;
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    switch (desktop_request(arguments)) {
+        case DesktopRequest::ShowHelp:
+            std::fputs(desktop_help(option_lines(gtk_option_help())).c_str(), stdout);
+            return 0;
+        case DesktopRequest::ShowVersion:
+            std::fputs(vantorr::version_line("vantorr").c_str(), stdout);
+            return 0;
+        case DesktopRequest::Play:
+            break;
+    }
+    const int status = run_desktop_shell(argc, argv);
     // The clock thread is never joined: end the process here rather than run
     // static destructors under a thread that may be mid-tick.
     std::fflush(nullptr);

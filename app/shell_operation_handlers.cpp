@@ -253,68 +253,68 @@ Result<json> window_state_filename(const json&, ShellWindow& shell) {
     return json(shell.state_keeper->file().filename().string());
 }
 
-struct NamedHandler {
-    std::string_view name;
+struct OperationHandler {
+    ShellOperation operation;
     Handler handler;
 };
 
-constexpr std::array kHandlers = {
-    NamedHandler{"window.inner_size", inner_size},
-    NamedHandler{"window.outer_size", outer_size},
-    NamedHandler{"window.inner_position", position},
-    NamedHandler{"window.outer_position", position},
-    NamedHandler{"window.scale_factor", scale_factor},
-    NamedHandler{"window.current_monitor", current_monitor},
-    NamedHandler{"window.primary_monitor", primary_monitor},
-    NamedHandler{"window.available_monitors", available_monitors},
-    NamedHandler{"window.monitor_from_point", monitor_from_point},
-    NamedHandler{"window.cursor_position", cursor_position},
-    NamedHandler{"window.theme", theme},
-    NamedHandler{"window.title", title},
-    NamedHandler{"window.is_maximized", is_maximized},
-    NamedHandler{"window.is_minimized", is_minimized},
-    NamedHandler{"window.is_fullscreen", is_fullscreen},
-    NamedHandler{"window.is_focused", is_focused},
-    NamedHandler{"window.is_decorated", is_decorated},
-    NamedHandler{"window.is_resizable", is_resizable},
-    NamedHandler{"window.is_maximizable", is_resizable},
-    NamedHandler{"window.is_minimizable", always_true},
-    NamedHandler{"window.is_closable", is_closable},
-    NamedHandler{"window.is_visible", is_visible},
-    NamedHandler{"window.is_enabled", is_enabled},
-    NamedHandler{"window.is_always_on_top", is_always_on_top},
-    NamedHandler{"window.windows", window_labels},
-    NamedHandler{"window.webviews", window_labels},
-    NamedHandler{"window.set_size", set_size},
-    NamedHandler{"window.set_position", set_position},
-    NamedHandler{"window.set_always_on_top", set_always_on_top},
-    NamedHandler{"window.minimize", minimize},
-    NamedHandler{"window.close", close},
-    NamedHandler{"window.start_dragging", start_dragging},
-    NamedHandler{"window.toggle_maximize", toggle_maximize},
-    NamedHandler{"app.name", app_name},
-    NamedHandler{"app.version", app_version},
-    NamedHandler{"app.identifier", app_identifier},
-    NamedHandler{"app.package_type", package_type},
-    NamedHandler{"app.shell_version", shell_version},
-    NamedHandler{"window_state.save", save_window_state},
-    NamedHandler{"window_state.restore", restore_window_state},
-    NamedHandler{"window_state.filename", window_state_filename},
-};
+constexpr std::array<OperationHandler, kShellOperationCount> kHandlers = {{
+    OperationHandler{ShellOperation::InnerSize, inner_size},
+    OperationHandler{ShellOperation::OuterSize, outer_size},
+    OperationHandler{ShellOperation::InnerPosition, position},
+    OperationHandler{ShellOperation::OuterPosition, position},
+    OperationHandler{ShellOperation::ScaleFactor, scale_factor},
+    OperationHandler{ShellOperation::CurrentMonitor, current_monitor},
+    OperationHandler{ShellOperation::PrimaryMonitor, primary_monitor},
+    OperationHandler{ShellOperation::AvailableMonitors, available_monitors},
+    OperationHandler{ShellOperation::MonitorFromPoint, monitor_from_point},
+    OperationHandler{ShellOperation::CursorPosition, cursor_position},
+    OperationHandler{ShellOperation::Theme, theme},
+    OperationHandler{ShellOperation::Title, title},
+    OperationHandler{ShellOperation::IsMaximized, is_maximized},
+    OperationHandler{ShellOperation::IsMinimized, is_minimized},
+    OperationHandler{ShellOperation::IsFullscreen, is_fullscreen},
+    OperationHandler{ShellOperation::IsFocused, is_focused},
+    OperationHandler{ShellOperation::IsDecorated, is_decorated},
+    OperationHandler{ShellOperation::IsResizable, is_resizable},
+    OperationHandler{ShellOperation::IsMaximizable, is_resizable},
+    OperationHandler{ShellOperation::IsMinimizable, always_true},
+    OperationHandler{ShellOperation::IsClosable, is_closable},
+    OperationHandler{ShellOperation::IsVisible, is_visible},
+    OperationHandler{ShellOperation::IsEnabled, is_enabled},
+    OperationHandler{ShellOperation::IsAlwaysOnTop, is_always_on_top},
+    OperationHandler{ShellOperation::Windows, window_labels},
+    OperationHandler{ShellOperation::Webviews, window_labels},
+    OperationHandler{ShellOperation::SetSize, set_size},
+    OperationHandler{ShellOperation::SetPosition, set_position},
+    OperationHandler{ShellOperation::SetAlwaysOnTop, set_always_on_top},
+    OperationHandler{ShellOperation::Minimize, minimize},
+    OperationHandler{ShellOperation::Close, close},
+    OperationHandler{ShellOperation::StartDragging, start_dragging},
+    OperationHandler{ShellOperation::ToggleMaximize, toggle_maximize},
+    OperationHandler{ShellOperation::AppName, app_name},
+    OperationHandler{ShellOperation::AppVersion, app_version},
+    OperationHandler{ShellOperation::AppIdentifier, app_identifier},
+    OperationHandler{ShellOperation::AppPackageType, package_type},
+    OperationHandler{ShellOperation::AppShellVersion, shell_version},
+    OperationHandler{ShellOperation::WindowStateSave, save_window_state},
+    OperationHandler{ShellOperation::WindowStateRestore, restore_window_state},
+    OperationHandler{ShellOperation::WindowStateFilename, window_state_filename},
+}};
+
+// Each row names its operation, so a row out of order does not compile.
+constexpr bool rows_follow_the_enumeration() {
+    for (std::size_t i = 0; i < kHandlers.size(); ++i) {
+        if (static_cast<std::size_t>(kHandlers[i].operation) != i) return false;
+    }
+    return true;
+}
+static_assert(rows_follow_the_enumeration());
 
 }  // namespace
 
-Result<json> run_shell_operation(std::string_view name, const json& args, ShellWindow& shell) {
-    for (const auto& entry : kHandlers) {
-        if (entry.name == name) return entry.handler(args, shell);
-    }
-    return fail("Unknown command: " + std::string(name));
-}
-
-std::vector<std::string_view> implemented_shell_operations() {
-    std::vector<std::string_view> names;
-    for (const auto& entry : kHandlers) names.push_back(entry.name);
-    return names;
+Result<json> run_shell_operation(ShellOperation operation, const json& args, ShellWindow& shell) {
+    return kHandlers[static_cast<std::size_t>(operation)].handler(args, shell);
 }
 
 }  // namespace vantorr::app

@@ -10,6 +10,7 @@
 
 #include "pointer_press.hpp"
 #include "result.hpp"
+#include "shell_operations.hpp"
 #include "window_state_keeper.hpp"
 
 namespace vantorr::app {
@@ -25,11 +26,7 @@ struct ShellWindow {
 
 // Runs an operation that permit_shell_operation() allowed; its JSON result,
 // or a failure text for bad arguments or an operation the platform refuses.
-Result<nlohmann::json> run_shell_operation(std::string_view name, const nlohmann::json& args,
+Result<nlohmann::json> run_shell_operation(ShellOperation operation, const nlohmann::json& args,
                                            ShellWindow& shell);
-
-// The operations run_shell_operation() knows, for checking against the
-// permission list.
-std::vector<std::string_view> implemented_shell_operations();
 
 }  // namespace vantorr::app

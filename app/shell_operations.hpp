@@ -35,6 +35,8 @@
 // Other "window." operations are refused with "Window operation not allowed: "
 // and the operation (for example "set_decorations").
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -44,12 +46,75 @@ namespace vantorr::app {
 
 inline constexpr std::string_view kWindowArea = "window.";
 
-// Every shell operation the page may call, by full name.
-std::span<const std::string_view> allowed_shell_operations();
+// Every shell operation the page may call; its name is in the table below,
+// and its handler (shell_operation_handlers.cpp) in a table in this order.
+enum class ShellOperation {
+    InnerSize, OuterSize, InnerPosition, OuterPosition,
+    ScaleFactor, CurrentMonitor, PrimaryMonitor, AvailableMonitors,
+    MonitorFromPoint, CursorPosition, Theme, Title,
+    IsMaximized, IsMinimized, IsFullscreen, IsFocused,
+    IsDecorated, IsResizable, IsMaximizable, IsMinimizable,
+    IsClosable, IsVisible, IsEnabled, IsAlwaysOnTop,
+    Windows, Webviews, SetSize, SetPosition,
+    SetAlwaysOnTop, Minimize, Close, StartDragging,
+    ToggleMaximize, AppName, AppVersion, AppIdentifier,
+    AppPackageType, AppShellVersion, WindowStateSave, WindowStateRestore,
+    WindowStateFilename,
+};
+// the last enumerator: the tables are sized by it, so it moves with a new one
+inline constexpr ShellOperation kLastShellOperation = ShellOperation::WindowStateFilename;
+inline constexpr std::size_t kShellOperationCount = static_cast<std::size_t>(kLastShellOperation) + 1;
 
-bool is_shell_operation(std::string_view name);
+// The names the page calls them by, in the enumeration's order.
+inline constexpr std::array<std::string_view, kShellOperationCount> kShellOperationNames = {
+    "window.inner_size",
+    "window.outer_size",
+    "window.inner_position",
+    "window.outer_position",
+    "window.scale_factor",
+    "window.current_monitor",
+    "window.primary_monitor",
+    "window.available_monitors",
+    "window.monitor_from_point",
+    "window.cursor_position",
+    "window.theme",
+    "window.title",
+    "window.is_maximized",
+    "window.is_minimized",
+    "window.is_fullscreen",
+    "window.is_focused",
+    "window.is_decorated",
+    "window.is_resizable",
+    "window.is_maximizable",
+    "window.is_minimizable",
+    "window.is_closable",
+    "window.is_visible",
+    "window.is_enabled",
+    "window.is_always_on_top",
+    "window.windows",
+    "window.webviews",
+    "window.set_size",
+    "window.set_position",
+    "window.set_always_on_top",
+    "window.minimize",
+    "window.close",
+    "window.start_dragging",
+    "window.toggle_maximize",
+    "app.name",
+    "app.version",
+    "app.identifier",
+    "app.package_type",
+    "app.shell_version",
+    "window_state.save",
+    "window_state.restore",
+    "window_state.filename",
+};
 
-// Success for an allowed name; otherwise the refusal the page receives.
-Status permit_shell_operation(std::string_view name);
+constexpr std::string_view name_of(ShellOperation operation) {
+    return kShellOperationNames[static_cast<std::size_t>(operation)];
+}
+
+// The operation an allowed name calls; otherwise the refusal the page receives.
+Result<ShellOperation> permit_shell_operation(std::string_view name);
 
 }  // namespace vantorr::app

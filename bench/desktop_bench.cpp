@@ -48,7 +48,7 @@ constexpr const char* kFirstDrawnScript = R"js(
 
 // Waits until the page has settled after load, then times "get_world" as
 // the page's refresh loop makes it: one call a second, each reply carrying
-// the pieces that changed since the call before (app/reply_delta.hpp); a
+// the pieces that changed since the call before (runtime/reply_delta.hpp); a
 // call may wait for the page's own refresh, which goes first. Also times
 // the whole world as plain JSON in one reply: posted without a base, so
 // nothing is cut into pieces, put together or frozen. Every time is a

@@ -34,7 +34,7 @@ std::uint64_t reply_number(std::string_view envelope) {
 // clock step apart.
 void BM_ReplyAfterOneClockStep(benchmark::State& state) {
     World world = test_support::full_size_world();
-    app::ReplyDelta delta;
+    ReplyDelta delta;
     std::uint64_t page_holds = 0;
     std::size_t sent = 0;
     std::size_t view = 0;
@@ -57,7 +57,7 @@ BENCHMARK(BM_ReplyAfterOneClockStep)->Unit(benchmark::kMicrosecond);
 void BM_WholeReply(benchmark::State& state) {
     const World world = test_support::full_size_world();
     const std::string json = view_json(world);
-    app::ReplyDelta delta;
+    ReplyDelta delta;
     std::size_t sent = 0;
     for (auto _ : state) {
         const std::string envelope = delta.encode(json, 0);

@@ -14,9 +14,10 @@
 //                               median, 99th percentile and slowest, because one
 //                               slow cycle stalls the console for its whole
 //                               length. The autosave cycle also reports what
-//                               SQLite writes per autosave (WAL frames, checkpoint
-//                               pages, syncs; counted in its VFS) and that rate
-//                               over a day of play (17,280 autosaves).
+//                               SQLite writes per autosave (written_KB in all, of
+//                               it WAL frames and checkpoint pages, and the syncs;
+//                               counted in its VFS) and that rate over a day of
+//                               play (17,280 autosaves).
 
 #include <benchmark/benchmark.h>
 
@@ -151,6 +152,7 @@ void lock_hold_benchmark(benchmark::State& state, bool with_autosave) {
     // between them write nothing.
     const auto bytes = writes.wal_bytes + writes.database_bytes + writes.other_bytes;
     const double bytes_per_save = static_cast<double>(bytes) / count;
+    state.counters["written_KB"] = bytes_per_save / 1e3;
     state.counters["wal_KB"] = static_cast<double>(writes.wal_bytes) / count / 1e3;
     state.counters["checkpoint_KB"] = static_cast<double>(writes.database_bytes) / count / 1e3;
     state.counters["syncs"] = static_cast<double>(writes.syncs) / count;

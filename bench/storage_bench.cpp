@@ -4,8 +4,9 @@
 //   BM_SaveFullWorld/ticks_between:5
 //                             one Store::save of the full-size world five clock
 //                             ticks after the last (the ticks not timed), as the
-//                             autosave meets it: the log has moved on, so nearly
-//                             every page of the save changes;
+//                             autosave meets it: the log has moved on, so the
+//                             world JSON is written again, beside the few event
+//                             rows that came and went;
 //   BM_SaveFullWorld/ticks_between:0
 //                             the same world saved again, as a world paused on a
 //                             multiple of 5 is every second: SQLite skips the
@@ -13,7 +14,10 @@
 //                             Either: median and p99 of 300 (checkpoints
 //                             included, as they come); what SQLite hands to the
 //                             system per save (WAL frames, checkpoint pages,
-//                             syncs; counted in its VFS over the 300 saves); and
+//                             syncs; counted in its VFS over the 300 saves);
+//                             the world JSON the save writes into its one row
+//                             (state_json_KB, the floor under the WAL bytes:
+//                             a JSON of another length is written whole); and
 //                             the write floor: overwriting a save's worth of bytes
 //                             in place in a file of the same directory and syncing
 //                             once, timed after each save, median of 300.
@@ -48,6 +52,7 @@
 #include <vector>
 
 #include "full_size_world.hpp"
+#include "json_write.hpp"
 #include "sqlite.hpp"
 #include "sqlite_write_counter.hpp"
 #include "store.hpp"
@@ -195,6 +200,9 @@ void BM_SaveFullWorld(benchmark::State& state) {
     state.counters["wal_KB"] = static_cast<double>(writes.wal_bytes) / count / 1e3;
     state.counters["checkpoint_KB"] = static_cast<double>(writes.database_bytes) / count / 1e3;
     state.counters["syncs"] = static_cast<double>(writes.syncs) / count;
+    // Once, after the loop: a JSON written between the saves would change
+    // what the C library keeps of the save's own big buffers.
+    state.counters["state_json_KB"] = static_cast<double>(world_to_json(world).size()) / 1e3;
     state.counters["write_floor_ms"] = write_floor.median_ms;
     state.counters["floor_p99_ms"] = write_floor.p99_ms;
     state.counters["x_write_floor"] = save.median_ms / write_floor.median_ms;

@@ -8,6 +8,8 @@
 #                   polling as usual, of the server process (budget 3 % of
 #                   one core) and, beside it, of Chromium's whole process
 #                   tree (no budget: the browser is the player's own)
+#   bytes/refresh   what the page received per GET /api/state in those 30 s
+#                   (head and body as sent): median (budget 20 KB), p90, max
 # Each figure is printed with the machine's load average when it was taken.
 # Uses build/server/vantorr-web, build/bench/write_full_size_save and
 # build/bench/state_latency_bench, and e2e/ (npm ci there) with
@@ -45,4 +47,5 @@ check() {  # check <name> <value> <budget>; a figure that is missing fails
 check "median_ms" "$(field median_ms "$figures")" 15
 check "p99_ms" "$(field p99_ms "$figures")" 100
 check "server_cpu_percent" "$(field server_cpu_percent "$idle")" 3
+check "refresh_bytes_median" "$(field refresh_bytes_median "$idle")" 20480
 exit $over

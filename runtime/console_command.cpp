@@ -43,10 +43,13 @@ Result<ConsoleCommand> read_console_command(std::string_view name, const nlohman
     if (name == "get_world") return ConsoleCommand{GetWorld{}};
     if (name == "act") return read_act(arguments);
     if (name == "search_logs") return read_search_logs(arguments);
-    // Quoted and escaped: whatever the caller sent, the error stays one line.
+    return fail(unknown_command_text(name));
+}
+
+std::string unknown_command_text(std::string_view name) {
     std::string text = "Unknown command: ";
     write_json_string(text, name);
-    return fail(std::move(text));
+    return text;
 }
 
 }  // namespace vantorr

@@ -28,6 +28,12 @@ using ConsoleCommand = std::variant<GetWorld, Act, SearchLogs>;
 // <reason>", "Missing argument \"query\"", "Argument \"query\" must be a string".
 Result<ConsoleCommand> read_console_command(std::string_view name, const nlohmann::json& arguments);
 
+// "Unknown command: " and the name as a JSON string, quoted and escaped, so
+// the refusal stays one line whatever was sent. Every front door that names
+// commands (the console, the desktop shell's operations, the scenario
+// runner) refuses an unknown one with this text.
+std::string unknown_command_text(std::string_view name);
+
 // The "action" argument of an "act" command, decoded; fails with
 // "Invalid action: <reason>". The scenario runner reads its actions through
 // here too, so an unreadable action has one text wherever it is sent.

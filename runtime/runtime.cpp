@@ -1,6 +1,5 @@
 #include "runtime.hpp"
 
-#include <cstdio>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -31,6 +30,8 @@ struct Runtime::State {
     // Follows `world` through every state it is published in, so that each
     // view reuses the text of what has not changed since the last one.
     ViewWriter view_writer;
+    // A front door's hold of the clock (hold_clock): cycles skip the tick.
+    bool clock_held = false;
 };
 
 namespace {
@@ -154,12 +155,32 @@ Result<std::string> Runtime::command(std::string_view name, const nlohmann::json
 
 bool Runtime::clock_cycle(const std::function<void()>& before_unlock) {
     Status cycle = locked([&](State& state) -> Status {
-        tick(state.world);
-        if (state.world.tick % kAutosaveInterval == 0) autosave(state);
+        if (!state.clock_held) {
+            tick(state.world);
+            if (state.world.tick % kAutosaveInterval == 0) autosave(state);
+        }
         if (before_unlock) before_unlock();
         return {};
     });
     return cycle.ok();
+}
+
+Status Runtime::hold_clock() {
+    return locked([](State& state) -> Status {
+        autosave(state);
+        state.clock_held = true;
+        return {};
+    });
+}
+
+void Runtime::release_clock() {
+    std::lock_guard guard(mutex_);
+    state_->clock_held = false;
+}
+
+bool Runtime::clock_held() {
+    std::lock_guard guard(mutex_);
+    return state_->clock_held;
 }
 
 Status Runtime::start_clock(std::shared_ptr<TimeSource> time) {
@@ -175,10 +196,6 @@ Status Runtime::exit_save() {
     Status saved = locked([](State& state) { return state.store.save(state.world); });
     if (!saved) return fail("Save on exit failed: " + saved.error());
     return {};
-}
-
-void Runtime::exit_save_and_report() {
-    if (auto saved = exit_save(); !saved) std::fprintf(stderr, "%s\n", saved.error().c_str());
 }
 
 u64 Runtime::current_tick() {

@@ -50,6 +50,16 @@ public:
     // runtime is poisoned.
     bool clock_cycle(const std::function<void()>& before_unlock = {});
 
+    // Holds the clock for a front door that knows nobody is watching: while
+    // held, the clock's cycles change nothing and save nothing. The world is
+    // saved first, with the outcome recorded in save_error as an autosave's,
+    // so that the save holds what was last seen. Not the game's pause: the
+    // world's `paused` flag is left alone. Fails only when poisoned.
+    [[nodiscard]] Status hold_clock();
+    // Lets the clock tick again from its next cycle.
+    void release_clock();
+    bool clock_held();
+
     // Starts the detached clock thread on a fixed one-second grid of `time`
     // (see clock.hpp). The thread holds only a weak handle: it ends when the
     // runtime is poisoned or has been dropped. Fails with "failed to spawn
@@ -59,10 +69,6 @@ public:
     // The exit save; on failure the text is "Save on exit failed: " and the
     // store's text (or the poisoned-lock text).
     [[nodiscard]] Status exit_save();
-
-    // Runs the exit save and writes its failure, if any, with a line break to
-    // standard error — the program's only output.
-    void exit_save_and_report();
 
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;

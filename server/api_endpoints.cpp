@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <optional>
+#include <random>
 
 namespace vantorr::web {
 namespace {
@@ -17,39 +20,114 @@ struct Endpoint {
 // A failed refresh means the simulation cannot show a world right now
 // (an autosave failure, a poisoned lock): 503. A refused action or query is
 // a well-formed request the simulation declined: 422.
-constexpr std::array<Endpoint, 3> kEndpoints{{
+constexpr std::array<Endpoint, 4> kEndpoints{{
     {"/api/state", "GET", "get_world", "", 503},
     {"/api/action", "POST", "act", "action", 422},
     {"/api/search", "POST", "search_logs", "query", 422},
+    {kLeavePath, "POST", "", "", 422},
 }};
+
+// A page's name: what crypto.randomUUID makes, and room for other forms.
+constexpr std::size_t kMaxPageNameLength = 64;
 
 HttpAnswer failure(int status, std::string_view text) { return HttpAnswer{status, error_body(text)}; }
 
-HttpAnswer run_endpoint(const Endpoint& endpoint, std::string_view body, const CommandRunner& run_command) {
-    nlohmann::json arguments = nlohmann::json::object();
-    if (!endpoint.body_argument.empty()) {
-        auto value = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-        if (value.is_discarded()) return failure(400, "Request body is not valid JSON.");
-        arguments[std::string(endpoint.body_argument)] = std::move(value);
+bool is_page_name(std::string_view name) {
+    return !name.empty() && name.size() <= kMaxPageNameLength &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '_';
+           });
+}
+
+// The state request's parameters; others are ignored.
+struct StateParameters {
+    std::optional<std::uint64_t> holds;
+    std::string_view page;
+};
+
+Result<StateParameters> read_state_parameters(std::string_view query) {
+    StateParameters parameters;
+    while (!query.empty()) {
+        const auto end = query.find('&');
+        const std::string_view pair = query.substr(0, end);
+        query = end == std::string_view::npos ? std::string_view{} : query.substr(end + 1);
+        const auto equals = pair.find('=');
+        const std::string_view name = pair.substr(0, equals);
+        const std::string_view value = equals == std::string_view::npos ? std::string_view{} : pair.substr(equals + 1);
+        if (name == "holds") {
+            std::uint64_t number = 0;
+            const auto [at, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (value.empty() || error != std::errc{} || at != value.data() + value.size()) {
+                return fail("The holds parameter must be the number of the reply the page holds.");
+            }
+            parameters.holds = number;
+        } else if (name == "page") {
+            if (!is_page_name(value)) return fail("The page parameter must be a name of letters, digits, - and _ (at most 64).");
+            parameters.page = value;
+        }
     }
-    auto answer = run_command(endpoint.command, arguments);
-    if (!answer) return failure(endpoint.failure_status, answer.error());
-    return HttpAnswer{200, std::move(answer).value()};
+    return parameters;
+}
+
+std::uint64_t random_first_reply() {
+    // Room for 2^44 starts below the page's exact numbers (2^53), each with
+    // 2^8 times a year of replies at one a second before it could meet the next.
+    std::random_device random;
+    const std::uint64_t high = random() & 0xFFFFFu;
+    return 1 + (high << 24);
 }
 
 }  // namespace
 
-HttpAnswer answer_api(std::string_view method, std::string_view path, std::string_view body,
-                      const CommandRunner& run_command) {
+ApiEndpoints::ApiEndpoints(CommandRunner run_command, PageSignals signals)
+    : ApiEndpoints(std::move(run_command), std::move(signals),
+                   ReplyDeltaSettings{kKeptStateReplies, random_first_reply()}) {}
+
+ApiEndpoints::ApiEndpoints(CommandRunner run_command, PageSignals signals, ReplyDeltaSettings state_replies)
+    : run_command_(std::move(run_command)), signals_(std::move(signals)), state_replies_(state_replies) {}
+
+HttpAnswer ApiEndpoints::answer(const ApiRequest& request) {
     const auto endpoint = std::find_if(kEndpoints.begin(), kEndpoints.end(),
-                                       [&](const Endpoint& candidate) { return candidate.path == path; });
+                                       [&](const Endpoint& candidate) { return candidate.path == request.path; });
     if (endpoint == kEndpoints.end()) return failure(404, "No such endpoint.");
     // HEAD is GET without the body; the HTTP library drops the body.
-    const auto effective_method = method == "HEAD" ? std::string_view("GET") : method;
+    const auto effective_method = request.method == "HEAD" ? std::string_view("GET") : request.method;
     if (effective_method != endpoint->method) {
         return failure(405, "Use " + std::string(endpoint->method) + " for " + std::string(endpoint->path) + ".");
     }
-    return run_endpoint(*endpoint, body, run_command);
+    if (endpoint->path == "/api/state") return answer_state(request);
+    if (endpoint->path == kLeavePath) return answer_leave(request);
+
+    auto value = nlohmann::json::parse(request.body, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) return failure(400, "Request body is not valid JSON.");
+    nlohmann::json arguments = nlohmann::json::object();
+    arguments[std::string(endpoint->body_argument)] = std::move(value);
+    auto answer = run_command_(endpoint->command, arguments);
+    if (!answer) return failure(endpoint->failure_status, answer.error());
+    return HttpAnswer{200, std::move(answer).value()};
+}
+
+HttpAnswer ApiEndpoints::answer_state(const ApiRequest& request) {
+    const auto parameters = read_state_parameters(request.query);
+    if (!parameters) return failure(400, parameters.error());
+    if (signals_.asked_for_world) signals_.asked_for_world(parameters.value().page);
+    auto world = run_command_("get_world", nlohmann::json::object());
+    if (!world) return failure(503, world.error());
+    // A HEAD answer is never read, so it must not move the stream on.
+    if (!parameters.value().holds || request.method == "HEAD") return HttpAnswer{200, std::move(world).value()};
+    std::lock_guard guard(state_mutex_);
+    return HttpAnswer{200, state_replies_.encode(std::move(world).value(), *parameters.value().holds)};
+}
+
+HttpAnswer ApiEndpoints::answer_leave(const ApiRequest& request) {
+    const auto page = nlohmann::json::parse(request.body, nullptr, /*allow_exceptions=*/false);
+    if (page.is_discarded()) return failure(400, "Request body is not valid JSON.");
+    if (!page.is_string() || !is_page_name(page.get_ref<const std::string&>())) {
+        return failure(400, "The body must be the leaving page's name as a JSON string.");
+    }
+    if (signals_.left) signals_.left(page.get_ref<const std::string&>());
+    return HttpAnswer{200, "true"};
 }
 
 std::string error_body(std::string_view text) {

@@ -10,6 +10,7 @@
 
 #include "analytics_collector.hpp"
 #include "assets.hpp"
+#include "clock_keeper.hpp"
 #include "random_secret.hpp"
 #include "runtime.hpp"
 #include "session_key_file.hpp"
@@ -40,6 +41,29 @@ Result<UsageCollector> usage_collector(const WebOptions& options, const std::fil
     return UsageCollector([collector](std::string_view body) { return collector->collect(body); });
 }
 
+// The clock keeper on the runtime's clock hold, held from the start. It
+// prints its lines on standard output, after the address line's own flush.
+Result<std::shared_ptr<ClockKeeper>> clock_keeper_for(const std::shared_ptr<Runtime>& runtime) {
+    if (auto held = runtime->hold_clock(); !held) return fail(held.error());
+    ClockHold hold{
+        // A failed save on the way is recorded like an autosave's, and the
+        // page shows it when it comes back.
+        [runtime] { (void)runtime->hold_clock(); },
+        [runtime] { runtime->release_clock(); },
+    };
+    return std::make_shared<ClockKeeper>(std::move(hold), [](std::string_view line) {
+        std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+        std::fflush(stdout);
+    });
+}
+
+PageSignals page_signals_for(const std::shared_ptr<ClockKeeper>& keeper) {
+    return PageSignals{
+        [keeper](std::string_view page) { keeper->asked_for_world(page); },
+        [keeper](std::string_view page) { keeper->left(page); },
+    };
+}
+
 // Runs until a shutdown signal, then stops serving and makes the exit save.
 // A failure before serving is the start-up's text; after, the exit save's.
 Status serve_until_signal(const WebOptions& options) {
@@ -59,13 +83,17 @@ Status serve_until_signal(const WebOptions& options) {
     auto collect_usage = usage_collector(options, data_directory.value());
     if (!collect_usage) return fail(collect_usage.error());
     auto shared = runtime.value();
+    // Time runs only while a page is open: held until the first page asks.
+    auto keeper = clock_keeper_for(shared);
+    if (!keeper) return fail(keeper.error());
     auto server = WebServer::bind(
         options.port, std::move(secrets).value(),
         [shared](std::string_view name, const nlohmann::json& arguments) { return shared->command(name, arguments); },
-        std::move(collect_usage).value());
+        std::move(collect_usage).value(), page_signals_for(keeper.value()));
     if (!server) return fail(server.error());
     if (auto clock = shared->start_clock(steady_time_source()); !clock) return fail(clock.error());
     server.value()->start();
+    keeper.value()->watch();
 
     // The one line of normal output. The token appears nowhere else.
     std::printf("Vantorr is running: open %s in your browser (Ctrl+C saves and stops).\n",
@@ -94,8 +122,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s (try vantorr-web --help)\n", options.error().c_str());
         return 2;
     }
-    if (options.value().show_help) {
-        std::fputs(std::string(kUsage).c_str(), stdout);
+    if (const auto text = text_to_print(options.value())) {
+        std::fputs(text->c_str(), stdout);
         return 0;
     }
     if (auto prepared = prepare_shutdown_signals(); !prepared) {

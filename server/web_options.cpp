@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "vantorr_version.hpp"
+
 namespace vantorr::web {
 namespace {
 
@@ -36,9 +38,13 @@ Result<WebOptions> parse_web_options(std::span<const std::string_view> arguments
             options.show_help = true;
             continue;
         }
-        if (name == "--collect-analytics") {
-            if (inline_value) return fail("--collect-analytics takes no value");
-            options.collect_analytics = true;
+        if (name == "--collect-analytics" || name == "--version") {
+            if (inline_value) return fail(std::string(name) + " takes no value");
+            if (name == "--version") {
+                options.show_version = true;
+            } else {
+                options.collect_analytics = true;
+            }
             continue;
         }
         if (name != "--port" && name != "--data-dir") return fail("Unknown option: " + std::string(arguments[i]));
@@ -60,6 +66,12 @@ Result<WebOptions> parse_web_options(std::span<const std::string_view> arguments
         }
     }
     return options;
+}
+
+std::optional<std::string> text_to_print(const WebOptions& options) {
+    if (options.show_help) return std::string(kUsage);
+    if (options.show_version) return version_line("vantorr-web");
+    return std::nullopt;
 }
 
 }  // namespace vantorr::web

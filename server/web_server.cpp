@@ -105,8 +105,14 @@ void serve_page(const Request& request, Response& response, const AccessPolicy& 
     response.set_header("Cache-Control", "no-cache");
 }
 
-void serve_api(const Request& request, Response& response, const CommandRunner& run_command) {
-    auto answer = answer_api(request.method, request.path, request.body, run_command);
+// The endpoints see the request as plain data: method, path, the raw query
+// (a state request names the reply the page holds and the page itself) and
+// the body.
+void serve_api(const Request& request, Response& response, ApiEndpoints& api) {
+    const std::string_view target = request.target;
+    const auto question = target.find('?');
+    const std::string_view query = question == std::string_view::npos ? std::string_view{} : target.substr(question + 1);
+    auto answer = api.answer(ApiRequest{request.method, request.path, query, request.body});
     send_json(response, answer.status, std::move(answer.body));
 }
 
@@ -137,7 +143,7 @@ std::string too_large_answer() {
 
 struct WebServer::Listeners {
     AccessPolicy policy;
-    CommandRunner run_command;
+    std::unique_ptr<ApiEndpoints> api;
     UsageCollector collect_usage;  // empty: not collecting
     Router router;
     std::unique_ptr<ConnectionGate> gate;
@@ -163,7 +169,7 @@ void configure(Router& router, const WebServer::Listeners& listeners) {
     });
     router.Get(".*", [&listeners](const Request& request, Response& response) {
         if (is_api_path(request.path)) {
-            serve_api(request, response, listeners.run_command);
+            serve_api(request, response, *listeners.api);
         } else {
             serve_page(request, response, listeners.policy);
         }
@@ -175,7 +181,7 @@ void configure(Router& router, const WebServer::Listeners& listeners) {
             send_json(response, answer.status, std::move(answer.body));
             return;
         }
-        serve_api(request, response, listeners.run_command);
+        serve_api(request, response, *listeners.api);
     });
     router.set_error_handler([](const Request&, Response& response) {
         if (!response.body.empty()) return;  // an answer of ours, with its own text
@@ -202,9 +208,10 @@ AfterAnswer answer_request(const WebServer::Listeners& listeners, Router& router
 }  // namespace
 
 Result<std::unique_ptr<WebServer>> WebServer::bind(std::uint16_t port, ServerSecrets secrets,
-                                                   CommandRunner run_command, UsageCollector collect_usage) {
+                                                   CommandRunner run_command, UsageCollector collect_usage,
+                                                   PageSignals page_signals) {
     auto listeners = std::make_unique<Listeners>();
-    listeners->run_command = std::move(run_command);
+    listeners->api = std::make_unique<ApiEndpoints>(std::move(run_command), std::move(page_signals));
     listeners->collect_usage = std::move(collect_usage);
 
     auto loopback4 = listen_on_loopback("127.0.0.1", port);

@@ -33,8 +33,10 @@ public:
     // this computer has an IPv6 loopback, ::1 on the same port, each with a
     // backlog of kListenBacklog. Fails with
     // "Cannot listen on 127.0.0.1:<port>: <reason>".
+    // `page_signals` hears which pages ask for the world and leave (api_endpoints.hpp).
     static Result<std::unique_ptr<WebServer>> bind(std::uint16_t port, ServerSecrets secrets,
-                                                   CommandRunner run_command, UsageCollector collect_usage = {});
+                                                   CommandRunner run_command, UsageCollector collect_usage = {},
+                                                   PageSignals page_signals = {});
 
     // Starts answering, on threads of its own; returns once it listens.
     void start();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalog.hpp"
+#include "enum_names.hpp"
 #include "money.hpp"
 #include "event_log.hpp"
 #include "generator.hpp"
@@ -21,9 +22,12 @@ constexpr std::string_view kRecommendations[] = {
     "Patch exposed web services during planned maintenance.",
 };
 
-std::string root_cause_of(std::string_view kind) {
-    if (kind == "stolen_credential") return "Stolen deployment credential with broad host authorization";
-    if (kind == "brute_force") return "Weak, reused deployment credential on an exposed SSH service";
+std::string root_cause_of(CampaignKind kind) {
+    switch (kind) {
+        case CampaignKind::StolenCredential: return "Stolen deployment credential with broad host authorization";
+        case CampaignKind::BruteForce: return "Weak, reused deployment credential on an exposed SSH service";
+        case CampaignKind::WebCompromise: return "Unpatched public web service";
+    }
     return "Unpatched public web service";
 }
 
@@ -68,7 +72,15 @@ IncidentReport build_report(const World& world, const AttackCampaign& campaign, 
 
 }  // namespace
 
-Status start_campaign(World& world, std::string_view kind) {
+Status start_campaign(World& world, std::string_view kind_name) {
+    // A running campaign is refused before the kind is looked at.
+    if (world.campaign) return fail("An exercise is already running. Investigate and contain it first.");
+    const auto kind = enum_from_name<CampaignKind>(kind_name);
+    if (!kind) return fail("Unknown exercise");
+    return start_campaign(world, *kind);
+}
+
+Status start_campaign(World& world, CampaignKind kind) {
     if (world.campaign) return fail("An exercise is already running. Investigate and contain it first.");
     const AttackSpec* attack = attack_spec(kind);
     if (!attack) return fail("Unknown exercise");
@@ -94,7 +106,7 @@ Status start_campaign(World& world, std::string_view kind) {
     campaign.target = target;
     campaign.source_ip = std::string(kAttackerNetworkPrefix) + std::to_string(campaign.id % 180 + 40);
     campaign.objective = "Collect and transfer hosted data";
-    campaign.kind = std::string(kind);
+    campaign.kind = kind;
     campaign.stage = AttackStage::Reconnaissance;
     campaign.stage_since = world.tick;
     campaign.started = world.tick;

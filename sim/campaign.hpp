@@ -17,7 +17,10 @@ inline constexpr std::string_view kAttackerNetworkPrefix = "192.0.2.";
 // the world's generator. Refusals (the world is unchanged):
 // "An exercise is already running. Investigate and contain it first.",
 // "Unknown exercise", "Deploy and resume a web server first."
-Status start_campaign(World& world, std::string_view kind);
+Status start_campaign(World& world, CampaignKind kind);
+// The same for a kind named as the practice action and the catalogue name it
+// ("brute_force", ...); an unknown name is an "Unknown exercise".
+Status start_campaign(World& world, std::string_view kind_name);
 
 // Reports a campaign whose stage is Complete (once) or Contained (then removes
 // it); schedules the next campaign. Does nothing for a campaign still running.

@@ -42,7 +42,7 @@ const ServiceSpec* service_spec(std::string_view kind) {
     return nullptr;
 }
 
-const AttackSpec* attack_spec(std::string_view kind) {
+const AttackSpec* attack_spec(CampaignKind kind) {
     for (const auto& attack : catalog().attacks) {
         if (attack.kind == kind) return &attack;
     }

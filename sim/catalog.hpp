@@ -20,7 +20,7 @@ const Catalog& catalog();
 // The first service whose kind equals `kind` byte for byte, or nullptr.
 const ServiceSpec* service_spec(std::string_view kind);
 
-// The first attack kind whose kind equals `kind` byte for byte, or nullptr.
-const AttackSpec* attack_spec(std::string_view kind);
+// The catalogue's attack of that kind, or nullptr.
+const AttackSpec* attack_spec(CampaignKind kind);
 
 }  // namespace vantorr

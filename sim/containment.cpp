@@ -6,7 +6,7 @@
 namespace vantorr {
 
 std::string_view perimeter_service(const AttackCampaign& campaign) {
-    return campaign.kind == "web_compromise" ? "https" : "ssh";
+    return campaign.kind == CampaignKind::WebCompromise ? "https" : "ssh";
 }
 
 bool perimeter_open(const World& world, const AttackCampaign& campaign) {

@@ -67,6 +67,12 @@ struct EnumNames<CampaignController::Kind> {
 };
 static_assert(EnumNames<CampaignController::Kind>::names.size() == count_through(CampaignController::kLastKind));
 
+template <>
+struct EnumNames<CampaignKind> {
+    static constexpr auto names = std::to_array<std::string_view>({"brute_force", "stolen_credential", "web_compromise"});
+};
+static_assert(EnumNames<CampaignKind>::names.size() == count_through(kLastCampaignKind));
+
 template <class E>
 concept NamedEnum = requires { EnumNames<E>::names; };
 

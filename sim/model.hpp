@@ -202,6 +202,12 @@ struct SecurityEvent {
     bool operator==(const SecurityEvent&) const = default;
 };
 
+// The three kinds of campaign the catalogue describes; in JSON their names
+// ("brute_force", ...), as the catalogue and the practice action spell them.
+enum class CampaignKind { BruteForce, StolenCredential, WebCompromise };
+// the last enumerator: a name table is sized by it, so it moves with a new one
+inline constexpr CampaignKind kLastCampaignKind = CampaignKind::WebCompromise;
+
 struct AttackCampaign {
     CampaignController controller;
     std::optional<AttackOperation> pending_operation;
@@ -210,7 +216,7 @@ struct AttackCampaign {
     std::string target;
     std::string source_ip;
     std::string objective;
-    std::string kind;
+    CampaignKind kind = CampaignKind::BruteForce;
     AttackStage stage = AttackStage::Reconnaissance;
     u64 stage_since = 0;
     u64 stage_seconds = 0;
@@ -306,7 +312,7 @@ struct ServiceSpec {
 };
 
 struct AttackSpec {
-    std::string kind;
+    CampaignKind kind = CampaignKind::BruteForce;
     std::string name;
     std::string attacker_id;
     u64 stage_seconds = 0;

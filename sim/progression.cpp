@@ -53,10 +53,10 @@ void web_path(World& world, AttackCampaign& c) {
 void attempt_initial_access(World& world, AttackCampaign& c) {
     const User& user = world.user;
     const bool identity_path = user.enabled && contains(user.allowed_hosts, c.target);
-    if (c.kind == "web_compromise") return web_path(world, c);
+    if (c.kind == CampaignKind::WebCompromise) return web_path(world, c);
     if (!identity_path) return fail_initial_access(world, c);
     const bool known = contains(c.discovered_credentials, user.credential.version);
-    if (!known || (c.kind == "brute_force" && !user.credential.weak)) return fail_initial_access(world, c);
+    if (!known || (c.kind == CampaignKind::BruteForce && !user.credential.weak)) return fail_initial_access(world, c);
     emit(world, EventKind::AUTH_LOGIN_SUCCESS, c.target, c.source_ip, c.target, "deploy",
          "SSH session opened \xC2\xB7 unfamiliar source network");
     gain_access(world, c, c.target);
@@ -182,7 +182,7 @@ bool perimeter_blocks(World& world, AttackCampaign& c) {
 
 // Whether the stage's wait is over; password guessing fails logins meanwhile.
 bool wait_is_over(World& world, AttackCampaign& c, u64 elapsed) {
-    if (c.stage == AttackStage::InitialAccess && c.kind == "brute_force") {
+    if (c.stage == AttackStage::InitialAccess && c.kind == CampaignKind::BruteForce) {
         if (elapsed <= kLastGuessingFailure && elapsed % 2 == 0) {
             emit(world, EventKind::AUTH_LOGIN_FAILED, c.target, c.source_ip, c.target, "deploy",
                  "SSH authentication rejected \xC2\xB7 invalid deployment credential");

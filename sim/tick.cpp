@@ -8,6 +8,7 @@
 #include "campaign.hpp"
 #include "catalog.hpp"
 #include "detection.hpp"
+#include "enum_names.hpp"
 #include "money.hpp"
 #include "progression.hpp"
 #include "event_log.hpp"
@@ -95,8 +96,11 @@ void write_routine_traffic(World& world) {
 // Phase 7: start the scheduled campaign when it is due.
 void start_due_campaign(World& world) {
     if (world.campaign || world.tick < world.next_attack_tick) return;
-    static constexpr std::string_view kKinds[] = {"brute_force", "stolen_credential", "web_compromise"};
-    const std::string_view kind = world.next_campaign == 1 ? kKinds[0] : kKinds[draw(world) % std::size(kKinds)];
+    // The first campaign is always password guessing; later ones are drawn
+    // from the kinds in their declared order.
+    constexpr u64 kKindCount = count_through(kLastCampaignKind);
+    const auto kind = world.next_campaign == 1 ? CampaignKind::BruteForce
+                                               : static_cast<CampaignKind>(draw(world) % kKindCount);
     if (!start_campaign(world, kind)) world.next_attack_tick = world.tick + kCampaignRetryDelay;
 }
 

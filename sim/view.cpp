@@ -27,9 +27,14 @@ Result<WorldView> defender_view(const World& world, const Principal& principal, 
 
 Result<std::vector<SecurityEvent>> defender_logs(const World& world, const Principal& principal,
                                                  const std::string& network_id, const std::string& query) {
-    auto view = defender_view(world, principal, network_id);
-    if (!view) return fail(view.error());
-    return search(view.value().events, query);
+    if (auto gate = check_identity(world, principal, network_id, true); !gate) return fail(gate.error());
+    // Only the log is searched: the rest of the view is not built for it.
+    std::vector<SecurityEvent> shown;
+    shown.reserve(world.events.size());
+    for (const auto& event : world.events) {
+        if (view_layout::shows_event(world, event)) shown.push_back(event);
+    }
+    return search(shown, query);
 }
 
 namespace {

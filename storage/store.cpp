@@ -35,6 +35,13 @@ constexpr sqlite::Sql kJournalMode = "PRAGMA journal_mode = WAL;";
 // every save; 16 MB keeps the whole database in memory.
 constexpr sqlite::Sql kCacheSize = "PRAGMA cache_size = -16384;";
 
+// Debian's SQLite overwrites every freed page with zeros by default, and each
+// save frees the pages of the previous world JSON: that doubled the bytes of
+// a save. FAST still clears deleted rows inside the pages a save writes
+// anyway, but leaves freed pages to be overwritten when they are reused,
+// which the next save does. The file only ever holds the player's own world.
+constexpr sqlite::Sql kSecureDelete = "PRAGMA secure_delete = FAST;";
+
 constexpr sqlite::Sql kSchema = R"sql(PRAGMA foreign_keys = ON;
 CREATE TABLE IF NOT EXISTS world_snapshot (
     id INTEGER PRIMARY KEY CHECK (id = 1),
@@ -163,21 +170,6 @@ Status bind_event(Statement& insert, const SecurityEvent& event) {
     });
 }
 
-Status replace_events(Connection& connection, const std::deque<SecurityEvent>& events) {
-    if (auto status = connection.execute("DELETE FROM security_events"); !status) return status;
-    auto statement = Statement::prepare(connection, "INSERT INTO security_events VALUES (?1,?2,?3,?4,?5,?6,?7)");
-    if (!statement) return fail(statement.error());
-    auto& insert = statement.value();
-    // One statement per save, re-bound for every row: preparing it 600 times
-    // would cost more than the inserts themselves.
-    for (const auto& event : events) {
-        if (auto status = bind_event(insert, event); !status) return status;
-        if (auto status = insert.run(); !status) return status;
-        if (auto status = insert.reset(); !status) return status;
-    }
-    return {};
-}
-
 Status bind_report(Statement& insert, const IncidentReport& report) {
     return first_failure({
         insert.bind(1, report.id, "incident_reports.id"),
@@ -186,17 +178,63 @@ Status bind_report(Statement& insert, const IncidentReport& report) {
     });
 }
 
-Status replace_reports(Connection& connection, const std::vector<IncidentReport>& reports) {
-    if (auto status = connection.execute("DELETE FROM incident_reports"); !status) return status;
-    auto statement = Statement::prepare(connection, "INSERT INTO incident_reports VALUES (?1,?2,?3)");
+// The statements that change one side table, and how a record fills its row.
+template <class Record>
+struct SideTable {
+    sqlite::Sql delete_all;
+    sqlite::Sql delete_one;  // ?1 = id
+    sqlite::Sql insert;
+    const char* id_column;
+    Status (*bind)(Statement& insert, const Record& record);
+};
+
+constexpr SideTable<SecurityEvent> kEventTable{
+    "DELETE FROM security_events", "DELETE FROM security_events WHERE id = ?1",
+    "INSERT INTO security_events VALUES (?1,?2,?3,?4,?5,?6,?7)", "security_events.id", bind_event};
+
+constexpr SideTable<IncidentReport> kReportTable{
+    "DELETE FROM incident_reports", "DELETE FROM incident_reports WHERE id = ?1",
+    "INSERT INTO incident_reports VALUES (?1,?2,?3)", "incident_reports.id", bind_report};
+
+// Runs one prepared statement per item, re-bound each time: preparing it for
+// every row would cost more than the rows themselves.
+template <class Items, class Bind>
+Status run_for_each(const Connection& connection, sqlite::Sql sql, const Items& items, Bind bind) {
+    if (items.empty()) return {};
+    auto statement = Statement::prepare(connection, sql);
     if (!statement) return fail(statement.error());
-    auto& insert = statement.value();
-    for (const auto& report : reports) {
-        if (auto status = bind_report(insert, report); !status) return status;
-        if (auto status = insert.run(); !status) return status;
-        if (auto status = insert.reset(); !status) return status;
+    auto& each = statement.value();
+    for (const auto& item : items) {
+        if (auto status = bind(each, item); !status) return status;
+        if (auto status = each.run(); !status) return status;
+        if (auto status = each.reset(); !status) return status;
     }
     return {};
+}
+
+// Deletes the rows that went or changed, then inserts the rows that came or
+// changed, in the records' order.
+template <class Record>
+Status write_changes(Connection& connection, const SideTable<Record>& table, const RowChanges<Record>& changes) {
+    if (changes.whole_table) {
+        if (auto status = connection.execute(table.delete_all); !status) return status;
+    }
+    auto delete_row = [&](Statement& statement, u64 id) { return statement.bind(1, id, table.id_column); };
+    if (auto status = run_for_each(connection, table.delete_one, changes.deleted, delete_row); !status) return status;
+    auto insert_row = [&](Statement& statement, const Record* record) { return table.bind(statement, *record); };
+    return run_for_each(connection, table.insert, changes.inserted, insert_row);
+}
+
+// SQLite's count of the commits other connections made to the file, as this
+// connection last saw it: it changes whenever anyone else wrote, and never for
+// this connection's own commits.
+Result<i64> read_data_version(const Connection& connection) {
+    auto statement = Statement::prepare(connection, "PRAGMA data_version");
+    if (!statement) return fail(statement.error());
+    auto row = statement.value().step();
+    if (!row) return fail(row.error());
+    if (!row.value()) return fail("PRAGMA data_version returned no row");
+    return statement.value().column_integer(0);
 }
 
 }  // namespace
@@ -207,6 +245,7 @@ Result<Store> Store::open(const std::string& path) {
     auto& connection = opened.value();
     if (auto status = connection.set_busy_timeout(kBusyTimeout); !status) return fail(status.error());
     if (auto status = connection.execute(kCacheSize); !status) return fail(status.error());
+    if (auto status = connection.execute(kSecureDelete); !status) return fail(status.error());
 
     // Nothing may be written before this check: a newer program's save must
     // survive this program being started on it by mistake.
@@ -258,12 +297,42 @@ Status Store::save(const World& world) {
 
     // Outside the transaction: the journal mode cannot change inside one.
     if (auto status = prepare_file(); !status) return status;
+    auto saved = save_in_one_transaction(world, state_json);
+    // Rolled back, or so SQLite says: whatever the side tables hold now, the
+    // next save does not rely on it and rewrites them whole.
+    if (!saved) forget_side_tables();
+    return saved;
+}
+
+Status Store::save_in_one_transaction(const World& world, const std::string& state_json) {
     auto transaction = sqlite::Transaction::begin(connection_);
     if (!transaction) return fail(transaction.error());
     if (auto status = write_snapshot(connection_, world, state_json); !status) return status;
-    if (auto status = replace_events(connection_, world.events); !status) return status;
-    if (auto status = replace_reports(connection_, world.reports); !status) return status;
-    return transaction.value().commit();
+
+    // The write above holds the write lock, so no one else commits before
+    // this transaction ends and the version read now is the last word. A
+    // database tool that changed the file since the last save may have
+    // changed the side tables too.
+    auto version = read_data_version(connection_);
+    if (!version) return fail(version.error());
+    if (version.value() != data_version_) forget_side_tables();
+
+    const auto event_changes = events_.changes_to(world.events);
+    const auto report_changes = reports_.changes_to(world.reports);
+    if (auto status = write_changes(connection_, kEventTable, event_changes); !status) return status;
+    if (auto status = write_changes(connection_, kReportTable, report_changes); !status) return status;
+    if (auto status = transaction.value().commit(); !status) return status;
+
+    events_.apply(event_changes);
+    reports_.apply(report_changes);
+    data_version_ = version.value();
+    return {};
+}
+
+void Store::forget_side_tables() {
+    events_.forget();
+    reports_.forget();
+    data_version_.reset();
 }
 
 }  // namespace vantorr

@@ -5,12 +5,14 @@
 //
 // Not thread-safe: the owner (the runtime) serialises every call.
 
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "model.hpp"
 #include "result.hpp"
 #include "sqlite.hpp"
+#include "stored_rows.hpp"
 
 namespace vantorr {
 
@@ -32,15 +34,26 @@ public:
 
     // Replaces the stored world in one transaction; on failure the previous
     // save is intact and the text is SQLite's (or the conversion's) message.
+    // The event and report tables end up holding exactly the world's events
+    // and reports, but only the rows that differ from the last save through
+    // this store are written: the first save, a save after a failed one and a
+    // save after another connection wrote to the file rewrite them whole.
     [[nodiscard]] Status save(const World& world);
 
 private:
     explicit Store(sqlite::Connection connection) : connection_(std::move(connection)) {}
     // The write-ahead log, the schema and the version mark; once per store.
     [[nodiscard]] Status prepare_file();
+    [[nodiscard]] Status save_in_one_transaction(const World& world, const std::string& state_json);
+    void forget_side_tables();
 
     sqlite::Connection connection_;
     bool prepared_ = false;
+    // What the side tables hold after this store's last committed save, and
+    // SQLite's count of other connections' commits as that save saw it.
+    StoredRows<SecurityEvent> events_;
+    StoredRows<IncidentReport> reports_;
+    std::optional<i64> data_version_;
 };
 
 }  // namespace vantorr

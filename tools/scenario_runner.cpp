@@ -11,6 +11,7 @@
 #include "starting_world.hpp"
 #include "tick.hpp"
 #include "view.hpp"
+#include "view_writer.hpp"
 #include "world_save.hpp"
 
 namespace vantorr {
@@ -51,32 +52,32 @@ Result<std::string> string_argument(const nlohmann::json& command, const char* n
     return found.value()->get<std::string>();
 }
 
-Result<std::string> defender_view_json(const World& world) {
-    auto view = defender_view(world, local_operator(), world.identity.network_id);
-    if (!view) return fail(view.error());
-    return view_to_json(view.value());
+// The view as the programs write it, with the writer that follows this world.
+Result<std::string> defender_view_json(ScenarioRunner::State& state) {
+    return state.view_writer.defender_view_json(state.world, local_operator(), state.world.identity.network_id);
 }
 
 // Each handler answers the JSON value that follows "ok", or the error text.
 // A decision is applied to a copy that replaces the world only when the
 // decision succeeds, so a refusal leaves the world as it was.
-using CommandHandler = Result<std::string> (*)(World& world, const nlohmann::json& command);
+using CommandHandler = Result<std::string> (*)(ScenarioRunner::State& state, const nlohmann::json& command);
 
-Result<std::string> new_world(World& world, const nlohmann::json&) {
-    world = starting_world();
+Result<std::string> new_world(ScenarioRunner::State& state, const nlohmann::json&) {
+    state = ScenarioRunner::State{starting_world(), ViewWriter{}};
     return std::string("true");
 }
 
-Result<std::string> load_world(World& world, const nlohmann::json& command) {
+Result<std::string> load_world(ScenarioRunner::State& state, const nlohmann::json& command) {
     auto found = argument(command, "world");
     if (!found) return fail(found.error());
     auto loaded = read_world(*found.value());
     if (!loaded) return fail(loaded.error());
-    world = std::move(loaded).value();
+    state = ScenarioRunner::State{std::move(loaded).value(), ViewWriter{}};
     return std::string("true");
 }
 
-Result<std::string> run_ticks(World& world, const nlohmann::json& command) {
+Result<std::string> run_ticks(ScenarioRunner::State& state, const nlohmann::json& command) {
+    World& world = state.world;
     auto found = argument(command, "n");
     if (!found) return fail(found.error());
     const nlohmann::json& n = *found.value();
@@ -87,21 +88,24 @@ Result<std::string> run_ticks(World& world, const nlohmann::json& command) {
     return std::to_string(world.tick);
 }
 
-Result<std::string> whole_world(World& world, const nlohmann::json&) { return world_to_json(world); }
+Result<std::string> whole_world(ScenarioRunner::State& state, const nlohmann::json&) {
+    return world_to_json(state.world);
+}
 
-Result<std::string> save(World& world, const nlohmann::json& command) {
+Result<std::string> save(ScenarioRunner::State& state, const nlohmann::json& command) {
     auto directory = string_argument(command, "data_dir");
     if (!directory) return fail(directory.error());
     if (directory.value().empty()) return fail("Argument \"data_dir\" must not be empty");
-    if (auto saved = save_world(world, directory.value()); !saved) return fail(saved.error());
+    if (auto saved = save_world(state.world, directory.value()); !saved) return fail(saved.error());
     return std::string("true");
 }
 
-Result<std::string> view(World& world, const nlohmann::json&) { return defender_view_json(world); }
+Result<std::string> view(ScenarioRunner::State& state, const nlohmann::json&) { return defender_view_json(state); }
 
 // "search" and "act" are the console's "search_logs" and "act", read by the
 // console's own reader.
-Result<std::string> search(World& world, const nlohmann::json& command) {
+Result<std::string> search(ScenarioRunner::State& state, const nlohmann::json& command) {
+    const World& world = state.world;
     auto read = read_console_command("search_logs", command);
     if (!read) return fail(read.error());
     const std::string& query = std::get<SearchLogs>(read.value()).query;
@@ -110,17 +114,19 @@ Result<std::string> search(World& world, const nlohmann::json& command) {
     return to_json(found.value());
 }
 
-Result<std::string> act(World& world, const nlohmann::json& command) {
+Result<std::string> act(ScenarioRunner::State& state, const nlohmann::json& command) {
+    World& world = state.world;
     auto read = read_console_command("act", command);
     if (!read) return fail(read.error());
     World next = world;
     const Decision decision{world.identity.network_id, Decision::Defend{std::get<Act>(read.value()).action}};
     if (auto applied = apply(next, local_operator(), decision); !applied) return fail(applied.error());
     world = std::move(next);
-    return defender_view_json(world);
+    return defender_view_json(state);
 }
 
-Result<std::string> attack(World& world, const nlohmann::json& command) {
+Result<std::string> attack(ScenarioRunner::State& state, const nlohmann::json& command) {
+    World& world = state.world;
     auto player = string_argument(command, "player_id");
     if (!player) return fail(player.error());
     auto campaign_id = argument(command, "campaign_id");
@@ -157,7 +163,7 @@ constexpr std::array kCommands{
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner() : world_(starting_world()) {}
+ScenarioRunner::ScenarioRunner() : state_{starting_world(), ViewWriter{}} {}
 
 std::string ScenarioRunner::answer(std::string_view line) {
     auto parsed = parse_json_text(line);
@@ -169,12 +175,10 @@ std::string ScenarioRunner::answer(std::string_view line) {
 
     for (const auto& [command_name, handle] : kCommands) {
         if (command_name != name.value()) continue;
-        auto answered = handle(world_, command);
+        auto answered = handle(state_, command);
         return answered ? ok_line(answered.value()) : error_line(answered.error());
     }
-    std::string unknown = "Unknown command: ";
-    write_json_string(unknown, name.value());
-    return error_line(unknown);
+    return error_line(unknown_command_text(name.value()));
 }
 
 }  // namespace vantorr

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model.hpp"
+#include "view_writer.hpp"
 
 namespace vantorr {
 
@@ -18,8 +19,15 @@ public:
     // Answers one input line (without its line break) with one output line.
     std::string answer(std::string_view line);
 
+    // The world and the writer of its view, which follows that one world
+    // through time as the programs' does: a new or loaded world gets a new one.
+    struct State {
+        World world;
+        ViewWriter view_writer;
+    };
+
 private:
-    World world_;
+    State state_;
 };
 
 }  // namespace vantorr

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "shell_operation_handlers.hpp"
 #include "shell_operations.hpp"
 
 namespace vantorr::app {
@@ -30,12 +29,12 @@ TEST(ShellOperations, RefusesEverythingElseWithItsName) {
         {"window.set_min_size", "Window operation not allowed: set_min_size"},
         {"window.set_size ", "Window operation not allowed: set_size "},
         {"window.", "Window operation not allowed: "},
-        {"Window.set_size", "Unknown command: Window.set_size"},
-        {"app.exit", "Unknown command: app.exit"},
-        {"shell.open", "Unknown command: shell.open"},
+        {"Window.set_size", "Unknown command: \"Window.set_size\""},
+        {"app.exit", "Unknown command: \"app.exit\""},
+        {"shell.open", "Unknown command: \"shell.open\""},
         {"window.set\nsize", "Window operation not allowed: set\\u000asize"},
-        {"app\texit\x7f", "Unknown command: app\\u0009exit\\u007f"},
-        {"", "Unknown command: "},
+        {"app\texit\x7f", "Unknown command: \"app\\texit\\u007f\""},
+        {"", "Unknown command: \"\""},
     };
     for (const auto& c : cases) {
         const Status permitted = permit_shell_operation(c.name);
@@ -44,16 +43,15 @@ TEST(ShellOperations, RefusesEverythingElseWithItsName) {
     }
 }
 
-// A name on the list without a handler would be allowed and then fail; a
-// handler without a name could never run. Both mean the two tables drifted.
-TEST(ShellOperations, EveryAllowedOperationHasExactlyOneHandler) {
-    const auto allowed = allowed_shell_operations();
-    const std::vector<std::string_view> implemented = implemented_shell_operations();
-    const std::set<std::string_view> allowed_set(allowed.begin(), allowed.end());
-    const std::set<std::string_view> implemented_set(implemented.begin(), implemented.end());
-    EXPECT_EQ(allowed_set.size(), allowed.size()) << "a name is listed twice";
-    EXPECT_EQ(implemented_set.size(), implemented.size()) << "a handler is listed twice";
-    EXPECT_EQ(allowed_set, implemented_set);
+// Each operation answers to exactly one name.
+TEST(ShellOperations, NoNameIsListedTwice) {
+    const std::set<std::string_view> names(kShellOperationNames.begin(), kShellOperationNames.end());
+    EXPECT_EQ(names.size(), kShellOperationNames.size());
+    for (std::size_t i = 0; i < kShellOperationCount; ++i) {
+        const auto permitted = permit_shell_operation(kShellOperationNames[i]);
+        ASSERT_TRUE(permitted.ok()) << kShellOperationNames[i];
+        EXPECT_EQ(static_cast<std::size_t>(permitted.value()), i) << kShellOperationNames[i];
+    }
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ export function startServer({ dataDirectory, port = 0, executable = vantorrWeb, 
         signInUrl: match[0],
         origin: `http://127.0.0.1:${port}`,
         printed: stdout,
+        /** Everything printed so far, the address line included. */
+        stdoutText: () => stdout,
         stderrText: () => stderr,
         /** Sends `signal` and resolves with how the process ended. */
         stop: (signal = "SIGTERM") => {

@@ -17,8 +17,11 @@ function fetchState(page) {
   });
 }
 
+/** The page's own requests for the world, whatever reply they name as held. */
+const isStateUrl = (url) => new URL(url).pathname === "/api/state";
+
 function nextStateAnswer(page) {
-  return page.waitForResponse((response) => response.url().endsWith("/api/state") && response.ok());
+  return page.waitForResponse((response) => isStateUrl(response.url()) && response.ok());
 }
 
 describe("the console in Chromium", () => {
@@ -53,7 +56,7 @@ describe("the console in Chromium", () => {
     const held = new Promise((resolve) => (release = resolve));
     await page.goto("about:blank"); // no earlier document's refresh may take the hold
     await page.route(
-      "**/api/state",
+      isStateUrl,
       async (route) => {
         await held;
         await route.continue();

@@ -151,7 +151,7 @@ describe("investigating the first alert", () => {
     // Every refresh fails again within a second and would raise the error
     // anew; holding the next one open (the page waits for it up to its time
     // limit) lets the dismissal be seen without a race.
-    const held = new Promise((resolve) => page.route("**/api/state", resolve, { times: 1 }));
+    const held = new Promise((resolve) => page.route((url) => url.pathname === "/api/state", resolve, { times: 1 }));
     await held;
     await dismiss.click();
     // An empty notification stays in the page for screen readers but draws

@@ -342,24 +342,28 @@ describe("a purchase the money no longer covers", () => {
 
   /**
    * Keeps the page's view of the world as it is now: every later refresh is
-   * answered with the first one's answer. Resolves, once that answer is in
-   * hand, to the function that lets refreshes through again.
+   * answered with the first one's answer, asked for complete (as held by
+   * nothing) so that it stands on its own each time. Resolves, once that
+   * answer is in hand, to the function that lets refreshes through again.
    */
   async function holdViewStill(target) {
     let captured;
     let ready;
     const held = new Promise((resolve) => (ready = resolve));
+    const isStateUrl = (url) => url.pathname === "/api/state";
     const handler = async (route) => {
       if (!captured) {
-        const response = await route.fetch();
+        const complete = new URL(route.request().url());
+        complete.searchParams.set("holds", "0");
+        const response = await route.fetch({ url: complete.href });
         captured = { status: response.status(), headers: response.headers(), body: await response.body() };
         ready();
       }
       await route.fulfill(captured);
     };
-    await target.route("**/api/state", handler);
+    await target.route(isStateUrl, handler);
     await held;
-    return () => target.unroute("**/api/state", handler);
+    return () => target.unroute(isStateUrl, handler);
   }
 
   test("the core refuses it and its text is shown as an ordinary notice", TEST_LIMIT, async () => {

@@ -35,12 +35,11 @@ TEST(FollowingDeadline, KeepsTheGridUnlessACycleOverranItsSecond) {
     }
 }
 
-class ClockCycles : public ::testing::Test {
+class ClockCycles : public testing::StartedRuntime {
 protected:
     void SetUp() override {
-        runtime = testing::must_start(temp.path());
-        ASSERT_TRUE(runtime);
-        save = std::make_unique<testing::SaveFile>(temp.path() / "world.sqlite");
+        StartedRuntime::SetUp();
+        if (HasFatalFailure()) return;
         save->record_saves();
         clock = std::make_unique<Clock>(runtime, time);
     }
@@ -49,9 +48,6 @@ protected:
         for (int i = 0; i < count; ++i) ASSERT_TRUE(clock->step());
     }
 
-    test_support::TempDirectory temp;
-    std::shared_ptr<Runtime> runtime;
-    std::unique_ptr<testing::SaveFile> save;
     std::shared_ptr<ManualTime> time = std::make_shared<ManualTime>();
     std::unique_ptr<Clock> clock;
 };
@@ -101,6 +97,29 @@ TEST_F(ClockCycles, ACommandHoldingTheLockDelaysOneTickWithoutCatchUp) {
     run_cycles(1);
     EXPECT_EQ(runtime->current_tick(), 2u);
     EXPECT_EQ(time->now(), ManualTime::at(5.0)) << "the next tick one second later";
+}
+
+// A front door that sees nobody watching holds the clock: the world is
+// saved at once (tick 7 is no autosave tick), the cycles while held neither
+// tick nor save, the game's own pause is left alone, and released, the clock
+// goes on from where it stood.
+TEST_F(ClockCycles, AHeldClockSavesFirstThenNeitherTicksNorSavesUntilReleased) {
+    run_cycles(7);
+    save->forget_saves();
+    ASSERT_TRUE(runtime->hold_clock());
+    EXPECT_TRUE(runtime->clock_held());
+    EXPECT_EQ(save->saves(), std::vector<long long>{7});
+
+    run_cycles(10);
+    EXPECT_EQ(runtime->current_tick(), 7u);
+    EXPECT_EQ(save->saves(), std::vector<long long>{7});
+    EXPECT_EQ(testing::must_reply(*runtime, "get_world")["paused"], false);
+
+    runtime->release_clock();
+    EXPECT_FALSE(runtime->clock_held());
+    run_cycles(3);
+    EXPECT_EQ(runtime->current_tick(), 10u);
+    EXPECT_EQ(save->saves(), (std::vector<long long>{7, 10}));
 }
 
 TEST(ClockThread, RunsCyclesOnItsOwnAndEndsWhenTheRuntimeIsDropped) {

@@ -15,12 +15,11 @@ using nlohmann::json;
 using testing::act_arguments;
 using testing::must_reply;
 
-class Commands : public ::testing::Test {
+class Commands : public testing::StartedRuntime {
 protected:
     void SetUp() override {
-        runtime = testing::must_start(temp.path());
-        ASSERT_TRUE(runtime);
-        save = std::make_unique<testing::SaveFile>(temp.path() / "world.sqlite");
+        StartedRuntime::SetUp();
+        if (HasFatalFailure()) return;
         save->record_saves();
     }
 
@@ -30,9 +29,6 @@ protected:
         for (int i = 0; i < count; ++i) ASSERT_TRUE(clock.step());
     }
 
-    test_support::TempDirectory temp;
-    std::shared_ptr<Runtime> runtime;
-    std::unique_ptr<testing::SaveFile> save;
 };
 
 TEST_F(Commands, GetWorldIsTheLocalOperatorsViewOfTheWorldsOwnNetwork) {

@@ -9,8 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "data_directory.hpp"
 #include "runtime.hpp"
+#include "save_file.hpp"
 #include "store.hpp"
+#include "temp_directory.hpp"
 
 namespace vantorr::testing {
 
@@ -41,5 +44,20 @@ inline nlohmann::json must_reply(Runtime& runtime, std::string_view name,
 }
 
 inline nlohmann::json act_arguments(const nlohmann::json& action) { return {{"action", action}}; }
+
+// A runtime started on a new save in a directory of its own, with a second
+// connection to that save for looking at what it wrote.
+class StartedRuntime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        runtime = must_start(temp.path());
+        ASSERT_TRUE(runtime);
+        save = std::make_unique<SaveFile>(temp.path() / kSaveFileName);
+    }
+
+    test_support::TempDirectory temp;
+    std::shared_ptr<Runtime> runtime;
+    std::unique_ptr<SaveFile> save;
+};
 
 }  // namespace vantorr::testing

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantorr::web {
 namespace {
@@ -22,6 +23,11 @@ struct FakeCommands {
         };
     }
 };
+
+HttpAnswer answer_api(std::string_view method, std::string_view path, std::string_view body, FakeCommands& commands) {
+    ApiEndpoints endpoints(commands.runner());
+    return endpoints.answer(ApiRequest{method, path, "", body});
+}
 
 TEST(AnswerApi, MapsEachEndpointOntoItsCommand) {
     struct Case {
@@ -44,7 +50,7 @@ TEST(AnswerApi, MapsEachEndpointOntoItsCommand) {
     };
     for (const auto& c : cases) {
         FakeCommands commands;
-        const auto answer = answer_api(c.method, c.path, c.body, commands.runner());
+        const auto answer = answer_api(c.method, c.path, c.body, commands);
         EXPECT_EQ(answer, (HttpAnswer{200, R"({"tick":7})"})) << c.method << ' ' << c.path;
         EXPECT_EQ(commands.name, c.command) << c.path;
         EXPECT_EQ(commands.arguments, c.arguments) << c.path;
@@ -54,13 +60,13 @@ TEST(AnswerApi, MapsEachEndpointOntoItsCommand) {
 TEST(AnswerApi, CommandFailuresBecomeErrorBodies) {
     FakeCommands commands;
     commands.answer = fail("Autosave failed: disk I/O error");
-    EXPECT_EQ(answer_api("GET", "/api/state", "", commands.runner()),
+    EXPECT_EQ(answer_api("GET", "/api/state", "", commands),
               (HttpAnswer{503, R"({"error":"Autosave failed: disk I/O error"})"}));
     commands.answer = fail("Host already isolated");
-    EXPECT_EQ(answer_api("POST", "/api/action", R"({"type":"isolate","host":"WEB-01"})", commands.runner()),
+    EXPECT_EQ(answer_api("POST", "/api/action", R"({"type":"isolate","host":"WEB-01"})", commands),
               (HttpAnswer{422, R"({"error":"Host already isolated"})"}));
     commands.answer = fail("Each filter needs one value");
-    EXPECT_EQ(answer_api("POST", "/api/search", R"("host =")", commands.runner()),
+    EXPECT_EQ(answer_api("POST", "/api/search", R"("host =")", commands),
               (HttpAnswer{422, R"({"error":"Each filter needs one value"})"}));
 }
 
@@ -80,12 +86,90 @@ TEST(AnswerApi, BadRequestsNeverReachTheCommands) {
         {"the namespace itself", "GET", "/api/", "", {404, R"({"error":"No such endpoint."})"}},
         {"state by POST", "POST", "/api/state", "{}", {405, R"({"error":"Use GET for /api/state."})"}},
         {"action by GET", "GET", "/api/action", "", {405, R"({"error":"Use POST for /api/action."})"}},
+        {"leave by GET", "GET", "/api/leave", "", {405, R"({"error":"Use POST for /api/leave."})"}},
     };
     for (const auto& c : cases) {
         FakeCommands commands;
-        EXPECT_EQ(answer_api(c.method, c.path, c.body, commands.runner()), c.expected) << c.why;
+        EXPECT_EQ(answer_api(c.method, c.path, c.body, commands), c.expected) << c.why;
         EXPECT_EQ(commands.name, std::nullopt) << c.why;
     }
+}
+
+// The state stream as two tabs see it: each names the reply it holds, and
+// each gets only what it lacks, however their requests interleave.
+TEST(StateInPieces, EachPageGetsWhatItLacksAndCallersWithoutTheParameterTheWholeView) {
+    FakeCommands commands;
+    ApiEndpoints endpoints(commands.runner(), {}, ReplyDeltaSettings{2, 100});
+    const auto state = [&](std::string_view query) {
+        const auto answer = endpoints.answer(ApiRequest{"GET", "/api/state", query, ""});
+        EXPECT_EQ(answer.status, 200) << query;
+        return nlohmann::json::parse(answer.body);
+    };
+    commands.answer = std::string(R"({"tick":1,"events":[{"id":1}],"paused":false})");
+    const auto first_tab = state("holds=0");
+    const auto second_tab = state("page=b&holds=0");
+    EXPECT_EQ(first_tab["gen"], 100) << "the first reply has the number it was given";
+    EXPECT_EQ(second_tab["base"], 0);
+    EXPECT_EQ(second_tab["fresh"].size(), 3u);
+
+    commands.answer = std::string(R"({"tick":2,"events":[{"id":1}],"paused":false})");
+    for (const auto& tab : {first_tab, second_tab}) {
+        const auto next = state("holds=" + tab["gen"].dump());
+        EXPECT_EQ(next["base"], tab["gen"]);
+        EXPECT_EQ(next["fresh"].size(), 1u) << "only the tick";
+    }
+    EXPECT_EQ(state("holds=" + first_tab["gen"].dump())["base"], 0) << "a reply no longer kept: complete";
+    EXPECT_EQ(state("holds=999999")["base"], 0) << "an unknown reply: complete";
+
+    EXPECT_EQ(endpoints.answer(ApiRequest{"GET", "/api/state", "", ""}).body, commands.answer.value())
+        << "without the parameter: the whole view, as always";
+    EXPECT_EQ(endpoints.answer(ApiRequest{"HEAD", "/api/state", "holds=0", ""}).body, commands.answer.value());
+}
+
+TEST(StateInPieces, BadParametersAreRefusedBeforeTheWorldIsAskedFor) {
+    const struct {
+        const char* query;
+        const char* error;
+    } rows[] = {
+        {"holds=", "The holds parameter must be the number of the reply the page holds."},
+        {"holds=-1", "The holds parameter must be the number of the reply the page holds."},
+        {"holds=12x", "The holds parameter must be the number of the reply the page holds."},
+        {"holds=99999999999999999999999", "The holds parameter must be the number of the reply the page holds."},
+        {"page=", "The page parameter must be a name of letters, digits, - and _ (at most 64)."},
+        {"holds=1&page=a%20b", "The page parameter must be a name of letters, digits, - and _ (at most 64)."},
+    };
+    for (const auto& row : rows) {
+        FakeCommands commands;
+        ApiEndpoints endpoints(commands.runner());
+        EXPECT_EQ(endpoints.answer(ApiRequest{"GET", "/api/state", row.query, ""}),
+                  (HttpAnswer{400, error_body(row.error)}))
+            << row.query;
+        EXPECT_EQ(commands.name, std::nullopt) << row.query;
+    }
+}
+
+// The clock keeper hears every request for the world, named or not, and
+// every page that says it leaves; a malformed leave says nothing.
+TEST(PageSignalsFromRequests, AskingAndLeavingReachTheSignals) {
+    FakeCommands commands;
+    std::vector<std::string> heard;
+    PageSignals signals{
+        [&](std::string_view page) { heard.push_back("asked " + std::string(page)); },
+        [&](std::string_view page) { heard.push_back("left " + std::string(page)); },
+    };
+    ApiEndpoints endpoints(commands.runner(), signals);
+    const ApiRequest requests[] = {
+        {"GET", "/api/state", "holds=0&page=tab-1", ""},
+        {"GET", "/api/state", "", ""},
+        {"POST", "/api/leave", "", R"("tab-1")"},
+        {"POST", "/api/leave", "", R"({"page":"tab-1"})"},
+        {"POST", "/api/leave", "", R"("../tab")"},
+        {"POST", "/api/action", "page=tab-2", R"({"type":"pause"})"},
+    };
+    std::vector<int> statuses;
+    for (const auto& request : requests) statuses.push_back(endpoints.answer(request).status);
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 400, 400, 200}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"asked tab-1", "asked ", "left tab-1"}));
 }
 
 TEST(ErrorBody, EscapesAndSurvivesInvalidUtf8) {

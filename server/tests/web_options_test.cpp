@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "vantorr_version.hpp"
+
 namespace vantorr::web {
 namespace {
 
@@ -41,6 +43,12 @@ TEST(ParseWebOptions, CollectsAnalyticsOnlyWhenAsked) {
     EXPECT_EQ(options.value().port, 0);
 }
 
+TEST(ParseWebOptions, HelpAndVersionPrintInsteadOfServing) {
+    EXPECT_EQ(text_to_print(parse({"--port", "0"}).value()), std::nullopt);
+    EXPECT_EQ(text_to_print(parse({"--version"}).value()), "vantorr-web (Vantorr) " + std::string(kProgramVersion) + "\n");
+    EXPECT_EQ(text_to_print(parse({"--version", "--help"}).value()), std::string(kUsage));
+}
+
 TEST(ParseWebOptions, RefusesWithOneLine) {
     struct Case {
         std::vector<std::string_view> arguments;
@@ -57,6 +65,7 @@ TEST(ParseWebOptions, RefusesWithOneLine) {
         {{"--verbose"}, "Unknown option: --verbose"},
         {{"8080"}, "Unknown option: 8080"},
         {{"--collect-analytics=yes"}, "--collect-analytics takes no value"},
+        {{"--version=1"}, "--version takes no value"},
     };
     for (const auto& c : cases) {
         const auto options = parse(c.arguments);

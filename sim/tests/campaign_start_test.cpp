@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "enum_names.hpp"
 #include "actions.hpp"
 #include "campaign_fixtures.hpp"
 #include "generator.hpp"
@@ -151,7 +152,7 @@ TEST(CampaignGenerator, LaterKindsAndEveryTargetComeFromTheSeed) {
         ASSERT_TRUE(world.campaign.has_value()) << "campaign " << id;
         const std::string kind = id == 1 ? "brute_force" : kinds[expected.next() % 3];
         const std::string target = dmz[expected.next() % dmz.size()];
-        EXPECT_EQ(world.campaign->kind, kind) << "campaign " << id;
+        EXPECT_EQ(enum_name(world.campaign->kind), kind) << "campaign " << id;
         EXPECT_EQ(world.campaign->target, target) << "campaign " << id;
         EXPECT_EQ(world.seed, expected.state) << "campaign " << id << ": no other draw in between";
         const Status blocked = apply_action(world, Action{Action::Type::BlockSource, world.campaign->source_ip});

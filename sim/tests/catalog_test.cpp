@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog.hpp"
+#include "enum_names.hpp"
 
 namespace vantorr {
 namespace {
@@ -10,8 +11,12 @@ TEST(Catalog, LooksUpKindsByteForByte) {
     ASSERT_NE(service_spec("storage"), nullptr);
     EXPECT_EQ(service_spec("storage")->port, 9000);
     EXPECT_EQ(service_spec("storage")->prefix, "STORE");
-    ASSERT_NE(attack_spec("web_compromise"), nullptr);
-    EXPECT_EQ(attack_spec("web_compromise")->stage_seconds, 12u);
+    ASSERT_NE(attack_spec(CampaignKind::WebCompromise), nullptr);
+    EXPECT_EQ(attack_spec(CampaignKind::WebCompromise)->stage_seconds, 12u);
+    // Every campaign kind has its attack in the catalogue.
+    for (std::size_t i = 0; i < count_through(kLastCampaignKind); ++i) {
+        EXPECT_NE(attack_spec(static_cast<CampaignKind>(i)), nullptr) << i;
+    }
     EXPECT_EQ(catalog().services.size(), 3u);
 }
 

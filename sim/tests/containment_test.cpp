@@ -7,6 +7,7 @@
 
 #include "action_fixtures.hpp"
 #include "containment.hpp"
+#include "enum_names.hpp"
 #include "tick.hpp"
 
 namespace vantorr {
@@ -109,14 +110,16 @@ TEST(Containment, BothCallersShareOneRuleAndDifferOnlyWhereTheySay) {
 
 TEST(Containment, ThePerimeterServiceFollowsTheAttackKind) {
     struct Row {
-        const char* kind;
+        CampaignKind kind;
         const char* service;
     };
-    const Row rows[] = {{"brute_force", "ssh"}, {"stolen_credential", "ssh"}, {"web_compromise", "https"}};
+    const Row rows[] = {{CampaignKind::BruteForce, "ssh"},
+                        {CampaignKind::StolenCredential, "ssh"},
+                        {CampaignKind::WebCompromise, "https"}};
     for (const auto& row : rows) {
         AttackCampaign campaign;
         campaign.kind = row.kind;
-        EXPECT_EQ(perimeter_service(campaign), row.service) << row.kind;
+        EXPECT_EQ(perimeter_service(campaign), row.service) << enum_name(row.kind);
     }
 }
 

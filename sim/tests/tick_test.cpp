@@ -223,7 +223,7 @@ TEST(TickSchedule, FirstCampaignStartsAt45AgainstWeb01) {
     ASSERT_TRUE(world.campaign.has_value());
     const AttackCampaign& campaign = *world.campaign;
     EXPECT_EQ(campaign.id, 1u);
-    EXPECT_EQ(campaign.kind, "brute_force");
+    EXPECT_EQ(campaign.kind, CampaignKind::BruteForce);
     EXPECT_EQ(campaign.target, "WEB-01");
     EXPECT_EQ(campaign.source_ip, "192.0.2.41");
     EXPECT_EQ(campaign.started, 45u);
@@ -251,7 +251,7 @@ TEST(TickSchedule, FailedStartLeavesNoTraceAndRetriesSixtyTicksLater) {
     tick(world);
     ASSERT_TRUE(world.campaign.has_value());
     EXPECT_EQ(world.campaign->started, 105u);
-    EXPECT_EQ(world.campaign->kind, "brute_force");
+    EXPECT_EQ(world.campaign->kind, CampaignKind::BruteForce);
     EXPECT_EQ(world.campaign->id, 1u);
 }
 

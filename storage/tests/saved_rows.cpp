@@ -1,5 +1,6 @@
 #include "saved_rows.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "enum_names.hpp"
@@ -24,6 +25,14 @@ std::vector<Row> rows(const std::string& path, sqlite::Sql query, Read read) {
         if (!row.value()) return found;
         found.push_back(read(select));
     }
+}
+
+// In id order, as the readers below return them: a report replaced under its
+// id moves to the end of the world's list but keeps its place in the table.
+template <class Row>
+std::vector<Row> in_id_order(std::vector<Row> rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
+    return rows;
 }
 
 }  // namespace
@@ -58,7 +67,7 @@ std::vector<EventRow> expected_event_rows(const World& world) {
         expected.push_back({static_cast<i64>(event.id), static_cast<i64>(event.tick), std::string(label(event.event)),
                             event.host, event.source_ip, event.user, to_json(event)});
     }
-    return expected;
+    return in_id_order(std::move(expected));
 }
 
 std::vector<ReportRow> expected_report_rows(const World& world) {
@@ -66,7 +75,7 @@ std::vector<ReportRow> expected_report_rows(const World& world) {
     for (const auto& report : world.reports) {
         expected.push_back({static_cast<i64>(report.id), static_cast<i64>(report.closed_tick), to_json(report)});
     }
-    return expected;
+    return in_id_order(std::move(expected));
 }
 
 std::ostream& operator<<(std::ostream& out, const EventRow& row) { return out << "event " << row.id; }

@@ -41,7 +41,7 @@ std::vector<SnapshotRow> snapshot_rows(const std::string& path);
 std::vector<EventRow> event_rows(const std::string& path);
 std::vector<ReportRow> report_rows(const std::string& path);
 
-// What the side tables must hold after a save of `world`.
+// What the side tables must hold after a save of `world`, in id order.
 std::vector<EventRow> expected_event_rows(const World& world);
 std::vector<ReportRow> expected_report_rows(const World& world);
 

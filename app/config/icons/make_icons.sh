@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Regenerates the application icon files from icon.svg (ImageMagick and
+# Regenerates the application icon files from icon.svg (ImageMagick, which
+# reads SVG through rsvg-convert from librsvg2-bin, and
 # Python 3). The outputs are committed; the build does not run this.
 #   icon.png  512 × 512 RGBA
 #   icon.ico  16, 24, 32, 48, 64, 128 and 256 px
 #   icon.icns PNG-compressed entries icp4 (16), icp5 (32), icp6 (64),
 #             ic07 (128), ic08 (256), ic09 (512)
+#   hicolor/<size>.png  16 to 256 px, for the desktop's icon theme (the
+#             package installs them beside icon.png and icon.svg)
 set -euo pipefail
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -14,6 +17,8 @@ render() { convert -background none -density 288 icon.svg -resize "$1x$1" "PNG32
 
 render 512 icon.png
 for size in 16 24 32 48 64 128 256 512; do render "$size" "$work/$size.png"; done
+mkdir -p hicolor
+for size in 16 24 32 48 64 128 256; do cp "$work/$size.png" "hicolor/$size.png"; done
 convert "$work"/{16,24,32,48,64,128,256}.png icon.ico
 
 # ImageMagick cannot write ICNS; the format is a type/length header followed

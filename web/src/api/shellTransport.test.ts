@@ -48,7 +48,23 @@ describe("connect", () => {
     ["no shell object", undefined, "browser"],
     ["an object without invoke", {}, "browser"],
   ])("with %s runs in %s mode", (_why, injected, mode) => {
-    const page = { vantorr: injected, fetch: vi.fn() } as unknown as Window;
+    const page = { vantorr: injected, fetch: vi.fn(), addEventListener: vi.fn() } as unknown as Window;
     expect(connect(page).mode).toBe(mode);
+  });
+
+  it("in a browser says the page leaves when it is hidden for good; in the shell says nothing", () => {
+    for (const injected of [undefined, { invoke: async () => null }]) {
+      const listeners = new Map<string, () => void>();
+      const fetchFn = vi.fn(async () => new Response("true"));
+      const page = {
+        vantorr: injected,
+        fetch: fetchFn,
+        addEventListener: (type: string, listener: () => void) => listeners.set(type, listener),
+      } as unknown as Window;
+      connect(page);
+      listeners.get("pagehide")?.();
+      const leaves = fetchFn.mock.calls.filter((call: unknown[]) => call[0] === "/api/leave");
+      expect(leaves).toHaveLength(injected ? 0 : 1);
+    }
   });
 });

@@ -11,7 +11,13 @@ export type ConnectionMode = "shell" | "browser";
 
 export interface Transport {
   readonly mode: ConnectionMode;
-  fetchWorld(): Promise<Result<WorldView>>;
+  /**
+   * The world. `signal` cancels the request when the page stops waiting for
+   * it (over HTTP; a shell command cannot be taken back and runs on).
+   */
+  fetchWorld(signal?: AbortSignal): Promise<Result<WorldView>>;
   sendAction(action: Action): Promise<Result<WorldView>>;
   searchLogs(query: string): Promise<Result<SecurityEvent[]>>;
+  /** Tells the simulation this page is going away (browser mode: its clock stops with the last page). */
+  leave?(): void;
 }

@@ -57,6 +57,21 @@ describe("refresh loop", () => {
     stop();
   });
 
+  it("cancels the refresh it gives up on, and the one in flight when the page is taken down", async () => {
+    const { session, transport } = setUp();
+    const stop = startRefreshLoop(session);
+    const givenUp = transport.fetchWorld.mock.calls[0]?.[0];
+    expect(givenUp?.aborted).toBe(false);
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(givenUp?.aborted).toBe(true);
+    // A hung server holds one request at a time, never one per time limit.
+    await vi.advanceTimersByTimeAsync(4 * 5000);
+    const signals = transport.fetchWorld.mock.calls.map(([signal]) => signal);
+    expect(signals.filter((signal) => signal?.aborted === false)).toHaveLength(1);
+    stop();
+    expect(signals.every((signal) => signal?.aborted)).toBe(true);
+  });
+
   it("never steps back to a world older than the action's result", async () => {
     const { session, transport } = setUp();
     const refreshBefore = deferred<Result<WorldView>>();

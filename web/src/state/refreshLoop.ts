@@ -12,8 +12,9 @@ export const refreshTimedOutText = (limitMs: number) =>
  * Asks the core for the world at once and then every second, while the page
  * is shown. One refresh at a time: when the core stalls, a due refresh is
  * skipped instead of piling up behind the last one, and a refresh that takes
- * longer than the time limit is given up (its late answer is ignored) so the
- * next one can go. A refresh neither starts nor applies its answer while an
+ * longer than the time limit is given up and cancelled (so a hung server
+ * does not gather one open request per time limit; an answer that still
+ * comes is ignored) and the next one can go. A refresh neither starts nor applies its answer while an
  * action is in flight, and never shows a world older than the one on screen.
  * Returns the stop function.
  */
@@ -24,19 +25,21 @@ export function startRefreshLoop(
 ): () => void {
   // The refresh in flight; taking the page down empties it, so a late
   // answer finds itself given up.
-  let pending: { number: number; timer: ReturnType<typeof setTimeout> } | null = null;
+  let pending: { number: number; timer: ReturnType<typeof setTimeout>; cancel: AbortController } | null = null;
 
   const refresh = async () => {
     if (pending !== null || session.actionInFlight) return;
     const number = takeRequestNumber(session);
+    const cancel = new AbortController();
     const timer = setTimeout(() => {
       if (pending?.number !== number) return;
       pending = null;
+      cancel.abort();
       session.store.update({ connectionError: refreshTimedOutText(timeLimitMs) });
     }, timeLimitMs);
-    pending = { number, timer };
+    pending = { number, timer, cancel };
 
-    const result = await session.transport.fetchWorld();
+    const result = await session.transport.fetchWorld(cancel.signal);
     if (pending?.number !== number) return; // given up, or the page was taken down
     clearTimeout(timer);
     pending = null;
@@ -51,7 +54,10 @@ export function startRefreshLoop(
   const interval = setInterval(() => void refresh(), intervalMs);
   return () => {
     clearInterval(interval);
-    if (pending) clearTimeout(pending.timer);
+    if (pending) {
+      clearTimeout(pending.timer);
+      pending.cancel.abort();
+    }
     pending = null;
   };
 }

@@ -17,7 +17,7 @@ export function fakeTransport(mode: Transport["mode"] = "shell") {
   const never = () => new Promise<never>(() => {});
   return {
     mode,
-    fetchWorld: vi.fn<() => Promise<Result<WorldView>>>(never),
+    fetchWorld: vi.fn<(signal?: AbortSignal) => Promise<Result<WorldView>>>(never),
     sendAction: vi.fn<Transport["sendAction"]>(never),
     searchLogs: vi.fn<(query: string) => Promise<Result<SecurityEvent[]>>>(never),
   } satisfies Transport;

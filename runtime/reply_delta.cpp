@@ -7,7 +7,7 @@
 
 #include "json_pieces.hpp"
 
-namespace vantorr::app {
+namespace vantorr {
 namespace {
 
 // What "[<id>,...]," adds around a fresh piece, at most: 20 digits and 4 marks.
@@ -19,25 +19,44 @@ std::size_t piece_count(const JsonPieces& cut) {
     return count;
 }
 
+// Above this a reply number would no longer be exact in the page's numbers.
+constexpr std::uint64_t kLastExactNumber = (std::uint64_t{1} << 53) - 1;
+
 }  // namespace
+
+ReplyDelta::ReplyDelta(ReplyDeltaSettings settings)
+    : kept_replies_(settings.kept_replies == 0 ? 1 : settings.kept_replies),
+      last_generation_(settings.first_reply == 0 || settings.first_reply > kLastExactNumber / 2
+                           ? 0
+                           : settings.first_reply - 1) {}
 
 std::string ReplyDelta::encode(std::string json, std::uint64_t page_holds) {
     // The pieces point into `owned`, whose text never moves from here on.
     auto owned = std::make_unique<std::string>(std::move(json));
     const std::optional<JsonPieces> cut = cut_json(*owned);
     if (!cut) return std::move(*owned);
-    const bool based = page_holds != 0 && page_holds == held_.generation;
+    const Held* base = nullptr;
+    for (const Held& kept : held_) {
+        if (page_holds != 0 && kept.generation == page_holds) base = &kept;
+    }
+    const bool based = base != nullptr;
     Held next{std::move(owned), {}, ++last_generation_};
     next.ids.reserve(piece_count(*cut));
 
     std::vector<std::pair<std::uint64_t, std::string_view>> fresh;
     std::size_t fresh_bytes = 0;
+    const auto kept_id = [&](const Piece& piece) -> std::optional<std::uint64_t> {
+        if (!based) return std::nullopt;
+        const auto kept = base->ids.find(piece);
+        if (kept == base->ids.end()) return std::nullopt;
+        return kept->second;
+    };
     const auto id_of = [&](std::string_view text) {
         const Piece piece{text, std::hash<std::string_view>{}(text)};
         if (const auto found = next.ids.find(piece); found != next.ids.end()) return found->second;
         std::uint64_t id = 0;
-        if (const auto kept = based ? held_.ids.find(piece) : held_.ids.end(); kept != held_.ids.end()) {
-            id = kept->second;
+        if (const auto kept = kept_id(piece)) {
+            id = *kept;
         } else {
             id = ++last_id_;
             fresh.emplace_back(id, text);
@@ -88,7 +107,7 @@ std::string ReplyDelta::encode(std::string json, std::uint64_t page_holds) {
     std::string envelope;
     envelope.reserve(shape.size() + fresh_bytes + 64);
     envelope.append("{\"gen\":").append(std::to_string(next.generation));
-    envelope.append(",\"base\":").append(std::to_string(based ? held_.generation : 0));
+    envelope.append(",\"base\":").append(std::to_string(based ? base->generation : 0));
     envelope.append(",\"shape\":").append(shape);
     envelope.append(",\"fresh\":[");
     for (std::size_t i = 0; i < fresh.size(); ++i) {
@@ -96,8 +115,9 @@ std::string ReplyDelta::encode(std::string json, std::uint64_t page_holds) {
         envelope.append("[").append(std::to_string(fresh[i].first)).append(",").append(fresh[i].second).append("]");
     }
     envelope.append("]}");
-    held_ = std::move(next);
+    held_.push_back(std::move(next));
+    while (held_.size() > kept_replies_) held_.pop_front();
     return envelope;
 }
 
-}  // namespace vantorr::app
+}  // namespace vantorr

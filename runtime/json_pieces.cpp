@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace vantorr::app {
+namespace vantorr {
 namespace {
 
 using Position = std::optional<std::size_t>;
@@ -140,4 +140,4 @@ std::optional<JsonPieces> cut_json(std::string_view text) {
     return cut;
 }
 
-}  // namespace vantorr::app
+}  // namespace vantorr

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vantorr::app {
+namespace vantorr {
 
 // One slot of the top-level value. In an object: `key` is the member's name
 // as written (quotes and escapes included); `spread` tells whether its value
@@ -34,4 +34,4 @@ struct JsonPieces {
 // checked, nor are numbers and literals (the page's JSON.parse does that).
 std::optional<JsonPieces> cut_json(std::string_view text);
 
-}  // namespace vantorr::app
+}  // namespace vantorr

@@ -4,9 +4,11 @@
 // Each second the page asks for the whole world, about a megabyte of JSON
 // at full size, of which a few hundred bytes changed. Copying and parsing
 // all of it every second is most of what the console costs while idle, so
-// the program remembers the pieces (json_pieces.hpp) of its last reply to
-// each command and sends only the new ones; the bridge script puts the
-// value back together from the pieces it kept.
+// the program remembers the pieces (json_pieces.hpp) of its recent replies
+// and sends only the ones the page does not hold; the page puts the value
+// back together from the pieces it kept (web/src/api/replyPieces.js). The
+// desktop program keeps one stream per command of its command channel,
+// vantorr-web one for GET /api/state.
 //
 // The reply is an envelope:
 //   {"gen": <this reply's number>, "base": <the reply it builds on, 0 if none>,
@@ -15,19 +17,38 @@
 //    "fresh": [[<id>, <piece>], ...]}
 // A piece that the base reply held keeps its id and is not sent again; equal
 // pieces share one id. The page names the reply it holds in each call; when
-// that is not the program's last reply (the page was reloaded), the base is 0
-// and every piece is fresh.
+// that is not one of the replies the program keeps (the page was reloaded,
+// or it holds a reply too old), the base is 0 and every piece is fresh.
+//
+// Reply numbers stay below 2^53, so that the page reads them exactly.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
-namespace vantorr::app {
+namespace vantorr {
+
+struct ReplyDeltaSettings {
+    // How many of its latest replies the program can build on. One suits a
+    // single page asking in turn; pages that ask in turns of their own (two
+    // browser tabs) each hold a different one.
+    std::size_t kept_replies = 1;
+    // The first reply's number. A page that outlives the program (a browser
+    // tab across a restart) must not find its reply's number given to
+    // another reply: a program that can be restarted under a page starts at
+    // a number of its own.
+    std::uint64_t first_reply = 1;
+};
 
 class ReplyDelta {
 public:
+    ReplyDelta() = default;
+    explicit ReplyDelta(ReplyDeltaSettings settings);
+
     // The envelope of `json` for a page that holds reply `page_holds` (0: none).
     // A text that cannot be cut (json_pieces.hpp) is returned unchanged and
     // leaves what is held as it was; the page's JSON.parse then refuses it,
@@ -51,9 +72,10 @@ private:
         std::uint64_t generation = 0;
     };
 
-    Held held_;
+    std::size_t kept_replies_ = 1;
+    std::deque<Held> held_;  // the kept replies, oldest first
     std::uint64_t last_generation_ = 0;
     std::uint64_t last_id_ = 0;
 };
 
-}  // namespace vantorr::app
+}  // namespace vantorr

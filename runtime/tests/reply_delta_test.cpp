@@ -11,7 +11,7 @@
 #include "json_pieces.hpp"
 #include "reply_delta.hpp"
 
-namespace vantorr::app {
+namespace vantorr {
 namespace {
 
 using nlohmann::json;
@@ -102,6 +102,25 @@ TEST(ReplyDelta, SendsEverythingToAPageThatHoldsAnotherReply) {
     }
 }
 
+// Pages that ask in turns of their own each build on the reply they hold,
+// as long as it is among the kept ones; numbers start where they were told.
+TEST(ReplyDelta, BuildsOnAnyOfItsKeptReplies) {
+    ReplyDelta delta(ReplyDeltaSettings{2, 7000});
+    const auto tab_a = decode(delta.encode(R"({"a":1,"b":2})", 0));
+    const auto tab_b = decode(delta.encode(R"({"a":1,"b":2})", 0));
+    EXPECT_EQ(tab_a.envelope["gen"], 7000);
+    const auto next_a = decode(delta.encode(R"({"a":1,"b":3})", tab_a.envelope["gen"]));
+    const auto next_b = decode(delta.encode(R"({"a":1,"b":3})", tab_b.envelope["gen"]));
+    EXPECT_EQ(next_a.envelope["base"], tab_a.envelope["gen"]);
+    EXPECT_EQ(next_a.fresh, std::vector<json>{3});
+    EXPECT_EQ(next_b.envelope["base"], tab_b.envelope["gen"]);
+    EXPECT_EQ(next_b.fresh, std::vector<json>{3});
+    // Kept: next_a and next_b. tab_a's reply is gone.
+    const auto late = decode(delta.encode(R"({"a":1,"b":3})", tab_a.envelope["gen"]));
+    EXPECT_EQ(late.envelope["base"], 0);
+    EXPECT_EQ(late.fresh, (std::vector<json>{1, 3}));
+}
+
 // The page refuses such a text and keeps what it held; so does the program.
 TEST(ReplyDelta, PassesTextThatCannotBeCutUnchanged) {
     ReplyDelta delta;
@@ -113,4 +132,4 @@ TEST(ReplyDelta, PassesTextThatCannotBeCutUnchanged) {
 }
 
 }  // namespace
-}  // namespace vantorr::app
+}  // namespace vantorr

@@ -1,0 +1,48 @@
+# The package's changelog (changelog.gz, as Debian keeps a native package's),
+# written from the metainfo's releases so the two histories cannot disagree.
+# Each release is its "<release version=… date=…><description><p>…</p>"
+# text, newest first.
+function(write_debian_changelog releases maintainer output)
+  set(text "")
+  foreach(release IN LISTS releases)
+    string(REGEX MATCH "version=\"([^\"]+)\" date=\"([^\"]+)\"" _ "${release}")
+    set(version ${CMAKE_MATCH_1})
+    set(date ${CMAKE_MATCH_2})
+    string(REGEX MATCH "<p>([^<]+)</p>" _ "${release}")
+    string(REGEX REPLACE "[ \n]+" " " notes "${CMAKE_MATCH_1}")
+    string(STRIP "${notes}" notes)
+    execute_process(COMMAND date -u -R -d "${date} 00:00:00Z" OUTPUT_VARIABLE stamp
+                    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "The release ${version} has a date that is not a date: \"${date}\"")
+    endif()
+    wrap_changelog_text("${notes}" notes)
+    string(APPEND text "vantorr (${version}) unstable; urgency=medium\n\n  * ${notes}\n\n"
+                       " -- ${maintainer}  ${stamp}\n\n")
+  endforeach()
+  string(STRIP "${text}" text)
+  file(CONFIGURE OUTPUT ${output} CONTENT "${text}\n")
+  execute_process(COMMAND gzip -9nc ${output} OUTPUT_FILE ${output}.gz RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "gzip could not compress ${output}")
+  endif()
+endfunction()
+
+# Lines of at most 78 characters, continued under the "* " of the entry.
+function(wrap_changelog_text text result)
+  string(REPLACE " " ";" words "${text}")
+  set(wrapped "")
+  set(line "")
+  foreach(word IN LISTS words)
+    string(LENGTH "${line} ${word}" length)
+    if(line STREQUAL "")
+      set(line "${word}")
+    elseif(length GREATER 74)
+      string(APPEND wrapped "${line}\n    ")
+      set(line "${word}")
+    else()
+      string(APPEND line " ${word}")
+    endif()
+  endforeach()
+  set(${result} "${wrapped}${line}" PARENT_SCOPE)
+endfunction()

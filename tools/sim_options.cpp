@@ -1,0 +1,14 @@
+#include "sim_options.hpp"
+
+namespace vantorr {
+
+Result<SimRequest> parse_sim_options(std::span<const std::string_view> arguments) {
+    if (arguments.empty()) return SimRequest::Run;
+    const std::string_view first = arguments.front();
+    if (first == "--help" || first == "-h") return SimRequest::ShowHelp;
+    if (first == "--version") return SimRequest::ShowVersion;
+    if (first.starts_with("-")) return fail("Unknown option: " + std::string(first));
+    return fail("vantorr-sim reads its commands from standard input, not from \"" + std::string(first) + "\"");
+}
+
+}  // namespace vantorr

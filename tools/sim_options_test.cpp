@@ -1,0 +1,47 @@
+#include "sim_options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vantorr {
+namespace {
+
+TEST(ParseSimOptions, TheFirstArgumentDecides) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        SimRequest request;
+    };
+    const Case cases[] = {
+        {{}, SimRequest::Run},
+        {{"--help"}, SimRequest::ShowHelp},
+        {{"-h", "--version"}, SimRequest::ShowHelp},
+        {{"--version", "--help"}, SimRequest::ShowVersion},
+        {{"--help", "--verbose"}, SimRequest::ShowHelp},
+    };
+    for (const auto& c : cases) {
+        const auto request = parse_sim_options(c.arguments);
+        ASSERT_TRUE(request) << request.error();
+        EXPECT_EQ(request.value(), c.request);
+    }
+}
+
+TEST(ParseSimOptions, RefusesWithOneLine) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--verbose"}, "Unknown option: --verbose"},
+        {{"--version=1"}, "Unknown option: --version=1"},
+        {{"commands.jsonl"}, "vantorr-sim reads its commands from standard input, not from \"commands.jsonl\""},
+    };
+    for (const auto& c : cases) {
+        const auto request = parse_sim_options(c.arguments);
+        ASSERT_FALSE(request) << c.error;
+        EXPECT_EQ(request.error(), c.error);
+    }
+}
+
+}  // namespace
+}  // namespace vantorr
