@@ -6,6 +6,7 @@ export type {
   Alert,
   AttackSpec,
   Backup,
+  CampaignKind,
   Catalog,
   Credential,
   DetectionRule,
