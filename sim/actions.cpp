@@ -53,12 +53,6 @@ constexpr bool one_shape_per_action_in_order() {
 }
 static_assert(one_shape_per_action_in_order(), "kShapes needs one row per Action::Type, in declaration order");
 
-// Costs and durations of the response actions, in whole dollars and ticks.
-constexpr i64 kRestoreFee = 20;
-constexpr i64 kSegmentFee = 40;
-constexpr u64 kPatchSeconds = 12;
-constexpr u64 kRestoreSeconds = 15;
-
 // At most kMaxExcerptBytes of an unknown "type", cut on a character boundary
 // and written as a JSON string: the error must stay one short line, whatever
 // line breaks or megabytes the page sent.

@@ -11,6 +11,13 @@
 
 namespace vantorr {
 
+// Costs and durations of the response actions, in whole dollars and ticks.
+// The console's captions and checks are generated from these.
+inline constexpr i64 kRestoreFee = 20;
+inline constexpr i64 kSegmentFee = 40;
+inline constexpr u64 kPatchSeconds = 12;
+inline constexpr u64 kRestoreSeconds = 15;
+
 struct Action {
     enum class Type {
         Buy,

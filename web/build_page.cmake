@@ -1,7 +1,8 @@
 # Builds the console page with Vite into OUT_DIR. Run as a script by the
 # build (cmake -P) so that a missing package install stops it with advice
 # instead of an obscure npm failure.
-#   -DNPM=<npm> -DPAGE_DIR=<web folder> -DOUT_DIR=<output folder>
+#   -DPAGE_DIR=<web folder> -DOUT_DIR=<output folder>
+#   -DCONTRACT=<the generated contract module> -DTSCONFIG=<tsconfig naming it>
 #   [-DANALYTICS_ENDPOINT=<url or /path>] [-DANALYTICS_KEY=<project key>]
 
 if(NOT EXISTS "${PAGE_DIR}/node_modules/.bin/vite")
@@ -16,10 +17,21 @@ endif()
 set(ENV{VITE_ANALYTICS_ENDPOINT} "${ANALYTICS_ENDPOINT}")
 set(ENV{VITE_ANALYTICS_KEY} "${ANALYTICS_KEY}")
 
+# This build's contract, not whichever one the source folder's defaults name.
+set(ENV{VANTORR_CONTRACT} "${CONTRACT}")
+
 execute_process(
-  COMMAND "${NPM}" run --silent build -- --outDir "${OUT_DIR}" --emptyOutDir --logLevel warn
+  COMMAND "${PAGE_DIR}/node_modules/.bin/tsc" --noEmit -p "${TSCONFIG}"
   WORKING_DIRECTORY "${PAGE_DIR}"
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "Building the console page failed (npm run build in web/).")
+  message(FATAL_ERROR "Type-checking the console page failed (tsc in web/).")
+endif()
+
+execute_process(
+  COMMAND "${PAGE_DIR}/node_modules/.bin/vite" build --outDir "${OUT_DIR}" --emptyOutDir --logLevel warn
+  WORKING_DIRECTORY "${PAGE_DIR}"
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "Building the console page failed (vite build in web/).")
 endif()

@@ -1,13 +1,17 @@
+import { STARTING_HOST } from "@core/contract";
 import ts from "typescript";
+import { inMaintenance } from "../state/derived";
 import { checkShape, variantsOf } from "../testing/shapeCheck";
 import { readShape, type Shape } from "../testing/typeShape";
 import { runVantorrSim, type SimCommand } from "../testing/vantorrSim";
+import type { Server } from "./types";
 
-// The page's WorldView (types.ts) held against the view JSON the core really
-// writes: vantorr-sim's answers for worlds that between them show every
-// variant the types declare. CTest's web_view_types runs this with
-// VANTORR_SIM naming the program; a plain `vitest run` has no program and
-// skips it.
+// The page's WorldView, generated from the core's declarations into
+// "@core/contract", held against the view JSON the core really writes:
+// vantorr-sim's answers for worlds that between them show every variant the
+// types declare. So this proves the generator, key for key in both
+// directions. CTest's web_view_types runs this with VANTORR_SIM naming the
+// program; a plain `vitest run` has no program and skips it.
 
 const program: string | undefined = import.meta.env.VANTORR_SIM;
 
@@ -19,7 +23,7 @@ const act = (action: Record<string, string>): SimCommand => ({ cmd: "act", actio
 const ticks = (n: number): SimCommand => ({ cmd: "tick", n });
 
 function worldViewShape(): Shape {
-  const fileName = decodeURIComponent(new URL("./types.ts", import.meta.url).pathname);
+  const fileName: string = import.meta.env.VANTORR_CONTRACT;
   const text = ts.sys.readFile(fileName);
   if (text === undefined) throw new Error(`cannot read ${fileName}`);
   return readShape(fileName, text, "WorldView");
@@ -55,13 +59,13 @@ const contain = (facts: Facts): SimCommand[] => [
   ticks(TICK_OF_FOOTHOLD),
   act({ type: "block_source", source_ip: facts.attacker }),
   act({ type: "rotate_credentials" }),
-  act({ type: "isolate", host: "WEB-01" }),
+  act({ type: "isolate", host: STARTING_HOST }),
 ];
 
 const maintenance = (facts: Facts): SimCommand[] => [
   act({ type: "buy", kind: "web" }),
   ...contain(facts),
-  act({ type: "restore", host: "WEB-01" }),
+  act({ type: "restore", host: STARTING_HOST }),
   act({ type: "patch", host: "WEB-02" }),
   act({ type: "disable_user" }),
   act({ type: "segment" }),
@@ -101,6 +105,15 @@ describe.skipIf(!program)("WorldView against vantorr-sim (runs when VANTORR_SIM 
     const sample = finalView(simulator, commands(facts));
     samples.set(name, sample);
     expect(checkShape(shape, sample, "view").mismatches).toEqual([]);
+    // The page reads "in maintenance" from the job's name (derived.ts): the
+    // core must name a job exactly while its clock says one runs.
+    const { tick, servers } = sample as { tick: number; servers: Server[] };
+    for (const server of servers) {
+      expect({ id: server.id, inMaintenance: inMaintenance(server) }).toEqual({
+        id: server.id,
+        inMaintenance: server.maintenance_until > tick,
+      });
+    }
   });
 
   // Without this, a scenario that stopped showing (say) a report would let

@@ -1,7 +1,7 @@
 import type { Action } from "../api/action";
 import type { Alert } from "../api/types";
 import { collapseConsole, expandConsole, investigateLatestAlert, pivotToAlert } from "./consoleNavigation";
-import type { ConsoleState, ConsoleTab, WindowMode } from "./consoleState";
+import type { ConsoleTab, WindowMode } from "./consoleState";
 import { clearQuery, submitQuery } from "./logSearch";
 import { runAction, type SuccessText } from "./runAction";
 import type { ConsoleSession } from "./session";
@@ -15,7 +15,18 @@ import { chooseWindowMode, minimizeWindow, toggleAlwaysOnTop } from "./windowCon
 export interface ConsoleCommands {
   /** Resolves once the action was answered (or dropped); never fails. */
   act(action: Action, successText: SuccessText): Promise<void>;
-  update(patch: Partial<ConsoleState>): void;
+  showTab(tab: ConsoleTab): void;
+  selectHost(host: string): void;
+  selectReport(id: number): void;
+  setQueryText(text: string): void;
+  setBlockSourceText(text: string): void;
+  choosePractice(kind: string): void;
+  openShop(): void;
+  closeShop(): void;
+  openGuide(): void;
+  closeGuide(): void;
+  /** Closes whichever dialog is open (the Escape key's part). */
+  closeDialogs(): void;
   expandConsole(tab?: ConsoleTab): void;
   toggleConsole(): void;
   investigateLatestAlert(): void;
@@ -32,7 +43,17 @@ export function consoleCommands(session: ConsoleSession): ConsoleCommands {
   const { store } = session;
   return {
     act: (action, successText) => runAction(session, action, successText),
-    update: (patch) => store.update(patch),
+    showTab: (tab) => store.update({ consoleTab: tab }),
+    selectHost: (host) => store.update({ selectedHost: host }),
+    selectReport: (id) => store.update({ selectedReportId: id }),
+    setQueryText: (text) => store.update({ queryText: text }),
+    setBlockSourceText: (text) => store.update({ blockSourceText: text }),
+    choosePractice: (kind) => store.update({ practiceKind: kind }),
+    openShop: () => store.update({ shopOpen: true }),
+    closeShop: () => store.update({ shopOpen: false }),
+    openGuide: () => store.update({ guideOpen: true }),
+    closeGuide: () => store.update({ guideOpen: false }),
+    closeDialogs: () => store.update({ shopOpen: false, guideOpen: false }),
     expandConsole: (tab) => void expandConsole(session, tab),
     toggleConsole: () => void (store.get().consoleExpanded ? collapseConsole(session) : expandConsole(session, "events")),
     investigateLatestAlert: () => void investigateLatestAlert(session),

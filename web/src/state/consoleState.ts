@@ -1,3 +1,4 @@
+import { STARTING_HOST, STARTING_PRACTICE_KIND } from "@core/contract";
 import type { SecurityEvent, WorldView } from "../api/types";
 import { readStored, WINDOW_MODE_KEY, type PageStorage } from "./pageStorage";
 
@@ -41,7 +42,7 @@ export function initialConsoleState(storage: PageStorage | null): ConsoleState {
     busy: false,
     consoleExpanded: false,
     consoleTab: "events",
-    selectedHost: "WEB-01",
+    selectedHost: STARTING_HOST,
     shopOpen: false,
     guideOpen: false,
     windowMode: storedWindowMode(storage),
@@ -52,7 +53,7 @@ export function initialConsoleState(storage: PageStorage | null): ConsoleState {
     queryError: "",
     blockSourceText: "",
     selectedReportId: null,
-    practiceKind: "brute_force",
+    practiceKind: STARTING_PRACTICE_KIND,
     windowFailure: "",
   };
 }

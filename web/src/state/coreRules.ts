@@ -1,18 +1,8 @@
-// Numbers the core's rules fix that the view does not carry: what actions
-// cost, how long jobs take, when the first incident comes. The page holds
-// them once here, as the core does in sim/actions.cpp and
-// sim/starting_world.cpp; every caption, notice and threshold is built from
-// them.
+import { MILLIONTHS_PER_DOLLAR, RESTORE_FEE_DOLLARS, SEGMENT_FEE_DOLLARS } from "@core/contract";
 
-/** Money in the world is counted in millionths of a dollar. */
-export const MILLIONTHS_PER_DOLLAR = 1_000_000;
-
-/** A new world's first campaign starts at this simulated second. */
-export const FIRST_INCIDENT_SECONDS = 45;
-
-export const PATCH_SECONDS = 12;
-export const RESTORE_FEE_DOLLARS = 20;
-export const SEGMENT_FEE_DOLLARS = 40;
+// The core's rule figures (fees, durations, the rack's size, the first
+// incident) are generated from the core into "@core/contract"; what the page
+// adds here is built from them.
 
 /** The cash, in millionths, that a clean restore or a network segmentation needs. */
 export const RESTORE_PRICE = RESTORE_FEE_DOLLARS * MILLIONTHS_PER_DOLLAR;

@@ -18,7 +18,7 @@ describe("derived values", () => {
       servers: [
         makeServer({ id: "WEB-01" }),
         makeServer({ id: "WEB-02", maintenance_until: 100 }),
-        makeServer({ id: "WEB-03", maintenance_until: 101 }),
+        makeServer({ id: "WEB-03", maintenance_until: 101, maintenance_kind: "patch" }),
         makeServer({ id: "WEB-04", isolated: true }),
         makeServer({ id: "DB-01", deployed: false }),
       ],

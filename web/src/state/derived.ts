@@ -15,15 +15,18 @@ export function selectedServer(world: WorldView, state: Pick<ConsoleState, "sele
   return world.servers.find((server) => server.id === state.selectedHost) ?? world.servers[0] ?? null;
 }
 
-/** The rack's size: the shop sells nothing once the world holds this many servers. */
-export const RACK_SLOTS = 8;
-
-export function inMaintenance(server: Server, tick: number): boolean {
-  return server.maintenance_until > tick;
+// Read from the view's own fields rather than from the core's clock rule:
+// the core names a server's maintenance job from its start until the tick
+// that completes it, and clears the name then (viewTypes.test.ts holds this
+// against the real core).
+export function inMaintenance<S extends Pick<Server, "maintenance_kind">>(
+  server: S,
+): server is S & { maintenance_kind: string } {
+  return server.maintenance_kind !== null;
 }
 
-export function isOnline(server: Server, tick: number): boolean {
-  return server.deployed && !server.isolated && !inMaintenance(server, tick);
+export function isOnline(server: Pick<Server, "deployed" | "isolated" | "maintenance_kind">): boolean {
+  return server.deployed && !server.isolated && !inMaintenance(server);
 }
 
 /** The catalogue service a server runs; the catalogue lists every kind the world uses. */
@@ -32,7 +35,7 @@ export function serviceOf(world: Pick<WorldView, "catalog">, server: Pick<Server
 }
 
 export function onlineCount(world: WorldView): number {
-  return world.servers.filter((server) => isOnline(server, world.tick)).length;
+  return world.servers.filter(isOnline).length;
 }
 
 export function shownReport(world: WorldView, state: Pick<ConsoleState, "selectedReportId">): IncidentReport | null {

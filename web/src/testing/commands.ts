@@ -5,7 +5,17 @@ import type { ConsoleCommands } from "../state/consoleCommands";
 export function fakeCommands(): { [K in keyof ConsoleCommands]: ReturnType<typeof vi.fn> & ConsoleCommands[K] } {
   return {
     act: vi.fn(async () => {}),
-    update: vi.fn(),
+    showTab: vi.fn(),
+    selectHost: vi.fn(),
+    selectReport: vi.fn(),
+    setQueryText: vi.fn(),
+    setBlockSourceText: vi.fn(),
+    choosePractice: vi.fn(),
+    openShop: vi.fn(),
+    closeShop: vi.fn(),
+    openGuide: vi.fn(),
+    closeGuide: vi.fn(),
+    closeDialogs: vi.fn(),
     expandConsole: vi.fn(),
     toggleConsole: vi.fn(),
     investigateLatestAlert: vi.fn(),

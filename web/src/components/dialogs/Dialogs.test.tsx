@@ -16,7 +16,10 @@ function renderPage(world: Partial<WorldView> = {}) {
     world: makeWorld({ catalog: makeCatalog(), ...world }),
   });
   const commands = fakeCommands();
-  commands.update.mockImplementation((patch: Partial<ConsoleState>) => store.update(patch));
+  // The dialogs' own actions reach the store, as the session's do.
+  commands.closeShop.mockImplementation(() => store.update({ shopOpen: false }));
+  commands.closeGuide.mockImplementation(() => store.update({ guideOpen: false }));
+  commands.closeDialogs.mockImplementation(() => store.update({ shopOpen: false, guideOpen: false }));
   function Page() {
     const state = useStore(store);
     return (

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen } from "@testing-library/preact";
+import { FIRST_INCIDENT_SECONDS } from "@core/contract";
 import { describe, expect, it } from "vitest";
 import { makeCatalog } from "../../testing/catalog";
 import { fakeCommands } from "../../testing/commands";
@@ -31,7 +32,7 @@ describe("GuideDialog", () => {
       [
         "02",
         "An alert is a lead, not a verdict.",
-        "Inspect failures, successful logins, new processes, and unfamiliar connections. The first incident starts after 45 simulated seconds.",
+        `Inspect failures, successful logins, new processes, and unfamiliar connections. The first incident starts after ${FIRST_INCIDENT_SECONDS} simulated seconds.`,
       ],
       [
         "03",
@@ -63,7 +64,7 @@ describe("GuideDialog", () => {
     expect(select.value).toBe("web_compromise");
     select.value = "brute_force";
     fireEvent(select, new Event("change", { bubbles: true }));
-    expect(commands.update).toHaveBeenCalledWith({ practiceKind: "brute_force" });
+    expect(commands.choosePractice).toHaveBeenCalledWith("brute_force");
   });
 
   it("runs the chosen exercise and closes", () => {
@@ -73,7 +74,7 @@ describe("GuideDialog", () => {
       { type: "practice", kind: "web_compromise" },
       "Exercise started. Watch for evidence as the campaign unfolds.",
     );
-    expect(commands.update).toHaveBeenCalledWith({ guideOpen: false });
+    expect(commands.closeGuide).toHaveBeenCalled();
   });
 
   it("keeps Run exercise focusable but unusable while an action is in flight", () => {
@@ -83,12 +84,12 @@ describe("GuideDialog", () => {
     expect(run.getAttribute("aria-disabled")).toBe("true");
     fireEvent.click(run);
     expect(commands.act).not.toHaveBeenCalled();
-    expect(commands.update).not.toHaveBeenCalled();
+    expect(commands.closeGuide).not.toHaveBeenCalled();
   });
 
   it("the close button closes the guide only", () => {
     const { commands } = renderGuide();
     fireEvent.click(screen.getByRole("button", { name: "Close field guide" }));
-    expect(commands.update.mock.calls).toEqual([[{ guideOpen: false }]]);
+    expect(commands.closeGuide).toHaveBeenCalledTimes(1);
   });
 });

@@ -1,7 +1,7 @@
 import { Play } from "lucide-preact";
 import type { AttackSpec } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
-import { FIRST_INCIDENT_SECONDS } from "../../state/coreRules";
+import { FIRST_INCIDENT_SECONDS } from "@core/contract";
 import { ActionButton } from "../ActionButton";
 import { Modal } from "./Modal";
 import "./GuideDialog.css";
@@ -38,7 +38,7 @@ interface GuideDialogProps {
 
 /** The field guide: four steps of the game and a practice exercise to start. */
 export function GuideDialog({ attacks, practiceKind, busy, commands }: GuideDialogProps) {
-  const close = () => commands.update({ guideOpen: false });
+  const close = commands.closeGuide;
   const runExercise = () => {
     commands.act(
       { type: "practice", kind: practiceKind },
@@ -73,7 +73,7 @@ export function GuideDialog({ attacks, practiceKind, busy, commands }: GuideDial
           <select
             aria-label="Practice incident type"
             value={practiceKind}
-            onChange={(event) => commands.update({ practiceKind: event.currentTarget.value })}
+            onChange={(event) => commands.choosePractice(event.currentTarget.value)}
           >
             {attacks.map((attack) => (
               <option key={attack.kind} value={attack.kind}>

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen } from "@testing-library/preact";
+import { RACK_SLOTS } from "@core/contract";
 import { describe, expect, it } from "vitest";
 import type { WorldView } from "../../api/types";
 import { makeCatalog } from "../../testing/catalog";
@@ -83,8 +84,8 @@ describe("ShopDialog", () => {
   });
 
   it.each([
-    [7, false],
-    [8, true],
+    [RACK_SLOTS - 1, false],
+    [RACK_SLOTS, true],
   ])("with %i servers every buy button is disabled: %s", (count, disabled) => {
     renderShop({ cash: 10_000_000_000, servers: servers(count) });
     expect(buyButtons().map((node) => node.disabled)).toEqual([disabled, disabled, disabled]);
@@ -102,7 +103,7 @@ describe("ShopDialog", () => {
       { type: "buy", kind: "database" },
       "Server provisioned. Select it and deploy its service to start earning.",
     );
-    expect(commands.update).toHaveBeenCalledWith({ shopOpen: false });
+    expect(commands.closeShop).toHaveBeenCalled();
     expect(commands.expandConsole).toHaveBeenCalledWith("response");
   });
 
@@ -114,7 +115,7 @@ describe("ShopDialog", () => {
       fireEvent.click(node);
     }
     expect(commands.act).not.toHaveBeenCalled();
-    expect(commands.update).not.toHaveBeenCalled();
+    expect(commands.closeShop).not.toHaveBeenCalled();
     expect(commands.expandConsole).not.toHaveBeenCalled();
   });
 });

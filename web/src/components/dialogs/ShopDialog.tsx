@@ -3,7 +3,7 @@ import type { ServiceSpec, WorldView } from "../../api/types";
 import { formatMoney } from "../../format";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { servicePrice } from "../../state/coreRules";
-import { RACK_SLOTS } from "../../state/derived";
+import { RACK_SLOTS } from "@core/contract";
 import { Modal } from "./Modal";
 import { ShopCard } from "./ShopCard";
 import "./ShopDialog.css";
@@ -17,7 +17,7 @@ interface ShopDialogProps {
 /** The server shop: one card per catalogue service and the cash available. */
 export function ShopDialog({ world, busy, commands }: ShopDialogProps) {
   const rackFull = world.servers.length >= RACK_SLOTS;
-  const close = () => commands.update({ shopOpen: false });
+  const close = commands.closeShop;
   // Whatever the core answers, the player lands on the Response tab once it
   // has answered: a bought server is selected there, ready to deploy, and a
   // refusal is read in the notice. Waiting for the answer matters: an answer

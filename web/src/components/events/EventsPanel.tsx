@@ -8,9 +8,15 @@ import { EventTable } from "./EventTable";
 import { QueryBar } from "./QueryBar";
 import "./EventsPanel.css";
 
+/** The part of the page's state the Event stream tab reads. */
+export type EventsState = Pick<
+  ConsoleState,
+  "selectedHost" | "queryText" | "activeQuery" | "queryError" | "searchResults"
+>;
+
 interface EventsPanelProps {
   world: WorldView;
-  state: ConsoleState;
+  state: EventsState;
   commands: ConsoleCommands;
 }
 
@@ -39,7 +45,7 @@ export function EventsPanel({ world, state, commands }: EventsPanelProps) {
             {filtered ? "FILTERED" : "LIVE"} TELEMETRY · newest first
           </span>
           {server && (
-            <button type="button" class="text-button" onClick={() => commands.update({ consoleTab: "response" })}>
+            <button type="button" class="text-button" onClick={() => commands.showTab("response")}>
               Respond on {server.id}
               <ArrowRight size={12} aria-hidden="true" />
             </button>

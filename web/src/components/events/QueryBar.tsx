@@ -25,7 +25,7 @@ export function QueryBar({ queryText, activeQuery, queryError, commands }: Query
           spellcheck={false}
           autocomplete="off"
           value={queryText}
-          onInput={(event) => commands.update({ queryText: event.currentTarget.value })}
+          onInput={(event) => commands.setQueryText(event.currentTarget.value)}
         />
         <button type="submit" class="button">
           Search

@@ -2,13 +2,16 @@ import { Activity, FileClock, Shield } from "lucide-preact";
 import type { WorldView } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import type { ConsoleState, ConsoleTab } from "../../state/consoleState";
-import { EventsPanel } from "../events/EventsPanel";
-import { ReportsPanel } from "../reports/ReportsPanel";
-import { ResponsePanel } from "../response/ResponsePanel";
+import { EventsPanel, type EventsState } from "../events/EventsPanel";
+import { ReportsPanel, type ReportsState } from "../reports/ReportsPanel";
+import { ResponsePanel, type ResponseState } from "../response/ResponsePanel";
+
+/** The part of the page's state the console reads: its tab's, and each tab's own. */
+export type SecurityConsoleState = Pick<ConsoleState, "consoleTab"> & EventsState & ResponseState & ReportsState;
 
 interface SecurityConsoleProps {
   world: WorldView;
-  state: ConsoleState;
+  state: SecurityConsoleState;
   commands: ConsoleCommands;
 }
 
@@ -59,7 +62,7 @@ function TabButton({
       type="button"
       class={selected ? "console-tab selected" : "console-tab"}
       aria-pressed={selected}
-      onClick={() => commands.update({ consoleTab: tab })}
+      onClick={() => commands.showTab(tab)}
     >
       {children}
     </button>

@@ -28,7 +28,7 @@ export const WorkspaceBar = memo(function WorkspaceBar({ paused, windowMode, com
           type="button"
           class="text-button guide-button"
           aria-label="Field guide"
-          onClick={() => commands.update({ guideOpen: true })}
+          onClick={commands.openGuide}
         >
           <CircleQuestionMark size={13} aria-hidden="true" />
           <span class="guide-caption">Field guide</span>

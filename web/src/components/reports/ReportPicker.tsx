@@ -18,7 +18,7 @@ export function ReportPicker({ reports, shownId, commands }: ReportPickerProps) 
       <select
         id="report-select"
         value={String(shownId)}
-        onChange={(event) => commands.update({ selectedReportId: Number(event.currentTarget.value) })}
+        onChange={(event) => commands.selectReport(Number(event.currentTarget.value))}
       >
         {newestFirst.map((report) => (
           <option key={report.id} value={String(report.id)}>

@@ -59,7 +59,7 @@ describe("ReportsPanel", () => {
     expect(screen.queryByRole("combobox")).toBeNull();
 
     fireEvent.click(screen.getByRole("button", { name: "Open field guide" }));
-    expect(commands.update).toHaveBeenCalledWith({ guideOpen: true });
+    expect(commands.openGuide).toHaveBeenCalled();
   });
 
   it("shows one contained report in full", () => {
@@ -154,6 +154,6 @@ describe("ReportsPanel", () => {
   it("choosing a report stores its id as a number", () => {
     const { commands } = renderPanel(twentyReports);
     choose(screen.getByRole("combobox"), "12");
-    expect(commands.update).toHaveBeenCalledWith({ selectedReportId: 12 });
+    expect(commands.selectReport).toHaveBeenCalledWith(12);
   });
 });

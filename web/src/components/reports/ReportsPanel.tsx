@@ -7,9 +7,12 @@ import { ReportPicker } from "./ReportPicker";
 import { ReportView } from "./ReportView";
 import "./ReportsPanel.css";
 
+/** The part of the page's state the Incident review tab reads. */
+export type ReportsState = Pick<ConsoleState, "selectedReportId">;
+
 export interface ReportsPanelProps {
   world: WorldView;
-  state: ConsoleState;
+  state: ReportsState;
   commands: ConsoleCommands;
 }
 
@@ -28,7 +31,7 @@ export function ReportsPanel({ world, state, commands }: ReportsPanelProps) {
           <FileClock size={28} aria-hidden="true" />
           <h3>Every incident leaves a story.</h3>
           <p>Contain an incident to reconstruct its timeline and learn what worked.</p>
-          <button type="button" class="button" onClick={() => commands.update({ guideOpen: true })}>
+          <button type="button" class="button" onClick={commands.openGuide}>
             Open field guide
             <ArrowRight size={13} aria-hidden="true" />
           </button>

@@ -25,7 +25,7 @@ export function AssetWorkbench({ world, server, busy, commands }: AssetWorkbench
         <select
           aria-label="Selected asset"
           value={server.id}
-          onChange={(event) => commands.update({ selectedHost: event.currentTarget.value })}
+          onChange={(event) => commands.selectHost(event.currentTarget.value)}
         >
           {world.servers.map((option) => (
             <option key={option.id} value={option.id}>
@@ -50,7 +50,7 @@ export function AssetWorkbench({ world, server, busy, commands }: AssetWorkbench
         <dt>Cumulative downtime</dt>
         <dd>{server.downtime}s</dd>
       </dl>
-      <HostActions server={server} tick={world.tick} cash={world.cash} busy={busy} commands={commands} />
+      <HostActions server={server} cash={world.cash} busy={busy} commands={commands} />
       <p class="response-note">
         Isolate → rotate credentials → restore → resume.
         <br />

@@ -33,7 +33,7 @@ export function BlockSourceForm({ blockSourceText, busy, commands }: BlockSource
         spellcheck={false}
         autocomplete="off"
         value={blockSourceText}
-        onInput={(event) => commands.update({ blockSourceText: event.currentTarget.value })}
+        onInput={(event) => commands.setBlockSourceText(event.currentTarget.value)}
       />
       <ActionButton class="button" busy={busy} disabled={empty} onClick={block}>
         Block source

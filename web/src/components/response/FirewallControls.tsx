@@ -2,7 +2,8 @@ import { Check, Layers, Shield } from "lucide-preact";
 import type { Network } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { ActionButton } from "../ActionButton";
-import { SEGMENT_FEE_DOLLARS, SEGMENT_PRICE } from "../../state/coreRules";
+import { SEGMENT_FEE_DOLLARS } from "@core/contract";
+import { SEGMENT_PRICE } from "../../state/coreRules";
 import { BlockSourceForm } from "./BlockSourceForm";
 
 interface FirewallControlsProps {

@@ -4,11 +4,11 @@ import type { ConsoleCommands } from "../../state/consoleCommands";
 import { ActionButton } from "../ActionButton";
 import { deployedText } from "./assetStatus";
 import { inMaintenance } from "../../state/derived";
-import { PATCH_SECONDS, RESTORE_FEE_DOLLARS, RESTORE_PRICE } from "../../state/coreRules";
+import { PATCH_SECONDS, RESTORE_FEE_DOLLARS } from "@core/contract";
+import { RESTORE_PRICE } from "../../state/coreRules";
 
 interface HostActionsProps {
   server: Server;
-  tick: number;
   cash: number;
   busy: boolean;
   commands: ConsoleCommands;
@@ -18,9 +18,9 @@ interface HostActionsProps {
  * Deploy, isolate or resume, patch, restore. The page only offers and greys
  * out; the core makes the real checks and its refusal reaches the notice.
  */
-export function HostActions({ server, tick, cash, busy, commands }: HostActionsProps) {
+export function HostActions({ server, cash, busy, commands }: HostActionsProps) {
   const host = server.id;
-  const maintaining = inMaintenance(server, tick);
+  const maintaining = inMaintenance(server);
   return (
     <div class="action-grid">
       {!server.deployed && (

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen } from "@testing-library/preact";
+import { MILLIONTHS_PER_DOLLAR, PATCH_SECONDS, RESTORE_FEE_DOLLARS, SEGMENT_FEE_DOLLARS } from "@core/contract";
 import { describe, expect, it } from "vitest";
 import type { Action } from "../../api/action";
 import type { Server, WorldView } from "../../api/types";
@@ -15,6 +16,13 @@ interface Setup {
   world?: Partial<WorldView>;
   state?: Partial<ConsoleState>;
 }
+
+// The captions and thresholds follow the core's figures, whatever they are.
+const PATCH = `Patch · ${PATCH_SECONDS}s`;
+const RESTORE = `Restore · $${RESTORE_FEE_DOLLARS}`;
+const SEGMENT = `Segment network · $${SEGMENT_FEE_DOLLARS}`;
+const RESTORE_CASH = RESTORE_FEE_DOLLARS * MILLIONTHS_PER_DOLLAR;
+const SEGMENT_CASH = SEGMENT_FEE_DOLLARS * MILLIONTHS_PER_DOLLAR;
 
 function renderPanel({ server = {}, world = {}, state = {} }: Setup = {}) {
   const commands = fakeCommands();
@@ -42,42 +50,42 @@ describe("ResponsePanel asset workbench", () => {
       name: "undeployed",
       server: { deployed: false },
       pill: ["READY", "good"],
-      captions: ["Deploy service", "Isolate host", "Patch · 12s", "Restore · $20"],
+      captions: ["Deploy service", "Isolate host", PATCH, RESTORE],
       disabled: [false, false, false, true],
     },
     {
       name: "deployed",
       server: {},
       pill: ["ONLINE", "good"],
-      captions: ["Isolate host", "Patch · 12s", "Restore · $20"],
+      captions: ["Isolate host", PATCH, RESTORE],
       disabled: [false, false, true],
     },
     {
       name: "isolated",
       server: { isolated: true },
       pill: ["ISOLATED", "warn"],
-      captions: ["Resume host", "Patch · 12s", "Restore · $20"],
+      captions: ["Resume host", PATCH, RESTORE],
       disabled: [false, false, false],
     },
     {
       name: "in maintenance (12 s of a restore left)",
       server: { isolated: true, maintenance_until: 112, maintenance_kind: "restore" },
       pill: ["restore · 12s", "warn"],
-      captions: ["Resume host", "Patch · 12s", "Restore · $20"],
+      captions: ["Resume host", PATCH, RESTORE],
       disabled: [true, true, true],
     },
     {
       name: "out of maintenance on the tick it ends",
-      server: { maintenance_until: 100, maintenance_kind: "patch" },
+      server: { maintenance_until: 100, maintenance_kind: null },
       pill: ["ONLINE", "good"],
-      captions: ["Isolate host", "Patch · 12s", "Restore · $20"],
+      captions: ["Isolate host", PATCH, RESTORE],
       disabled: [false, false, true],
     },
     {
       name: "patched",
       server: { patched: true },
       pill: ["ONLINE", "good"],
-      captions: ["Isolate host", "Patched", "Restore · $20"],
+      captions: ["Isolate host", "Patched", RESTORE],
       disabled: [false, true, true],
     },
   ])("a $name server: pill, buttons in order and what is disabled", ({ server, pill, captions, disabled }) => {
@@ -88,7 +96,7 @@ describe("ResponsePanel asset workbench", () => {
     expect(hostActionCaptions(container)).toEqual(captions);
     const buttons = [...container.querySelectorAll<HTMLButtonElement>(".response-host .action-grid button")];
     expect(buttons.map((node) => node.disabled)).toEqual(disabled);
-    expect(button("Restore · $20").title).toBe("Requires host isolation");
+    expect(button(RESTORE).title).toBe("Requires host isolation");
   });
 
   it("describes the service and the host's facts", () => {
@@ -110,12 +118,12 @@ describe("ResponsePanel asset workbench", () => {
   });
 
   it.each([
-    [19_999_999, true],
-    [20_000_000, false],
-    [20_000_001, false],
+    [RESTORE_CASH - 1, true],
+    [RESTORE_CASH, false],
+    [RESTORE_CASH + 1, false],
   ])("restore on an isolated host with cash %i is disabled: %s", (cash, disabled) => {
     renderPanel({ server: { isolated: true }, world: { cash } });
-    expect(button("Restore · $20").disabled).toBe(disabled);
+    expect(button(RESTORE).disabled).toBe(disabled);
   });
 
   it("shows the first server when the selection names none, and the drop-down chooses another", () => {
@@ -127,7 +135,7 @@ describe("ResponsePanel asset workbench", () => {
 
     select.value = "WEB-02";
     fireEvent(select, new Event("change", { bubbles: true }));
-    expect(commands.update).toHaveBeenCalledWith({ selectedHost: "WEB-02" });
+    expect(commands.selectHost).toHaveBeenCalledWith("WEB-02");
   });
 });
 
@@ -135,15 +143,15 @@ describe("ResponsePanel actions", () => {
   it.each<[string, Setup, string, Action, string]>([
     ["isolate", {}, "Isolate host", { type: "isolate", host: "WEB-02" }, "Host isolated. All traffic denied; service income paused."],
     ["resume", { server: { isolated: true } }, "Resume host", { type: "resume", host: "WEB-02" }, "Host reconnected. Service resumed."],
-    ["patch", {}, "Patch · 12s", { type: "patch", host: "WEB-02" }, "Patching service. 12 seconds of planned downtime."],
+    ["patch", {}, PATCH, { type: "patch", host: "WEB-02" }, `Patching service. ${PATCH_SECONDS} seconds of planned downtime.`],
     [
       "restore",
       { server: { isolated: true } },
-      "Restore · $20",
+      RESTORE,
       { type: "restore", host: "WEB-02" },
       "Restoring clean backup. Keep the host isolated until recovery completes.",
     ],
-    ["segment", {}, "Segment network · $40", { type: "segment" }, "DMZ → internal administrative traffic is now denied."],
+    ["segment", {}, SEGMENT, { type: "segment" }, "DMZ → internal administrative traffic is now denied."],
     [
       "rotate",
       {},
@@ -202,10 +210,10 @@ describe("ResponsePanel actions", () => {
     expect(buttons.map((node) => node.textContent)).toEqual([
       "Deploy service",
       "Resume host",
-      "Patch · 12s",
-      "Restore · $20",
+      PATCH,
+      RESTORE,
       "Block source",
-      "Segment network · $40",
+      SEGMENT,
       "Rotate credential",
       "Disable account",
     ]);
@@ -223,15 +231,15 @@ describe("ResponsePanel actions", () => {
 
 describe("ResponsePanel perimeter firewall", () => {
   it.each([
-    [39_999_999, false, true],
-    [40_000_000, false, false],
-    [40_000_001, false, false],
+    [SEGMENT_CASH - 1, false, true],
+    [SEGMENT_CASH, false, false],
+    [SEGMENT_CASH + 1, false, false],
     [900_000_000, true, true],
   ])("segment with cash %i and segmented %s is disabled: %s", (cash, segmented, disabled) => {
     const { container } = renderPanel({ world: { cash, network: { segmented, rules: [] } } });
     const segment = container.querySelector<HTMLButtonElement>(".segment-button")!;
     expect(segment.disabled).toBe(disabled);
-    expect(segment.textContent).toBe(segmented ? "DMZ → internal SSH denied" : "Segment network · $40");
+    expect(segment.textContent).toBe(segmented ? "DMZ → internal SSH denied" : SEGMENT);
     // The layers glyph always, the check mark only once segmented.
     expect(segment.querySelectorAll("svg")).toHaveLength(segmented ? 2 : 1);
   });
@@ -263,7 +271,7 @@ describe("ResponsePanel perimeter firewall", () => {
       [{ type: "block_source", source_ip: text }, successText],
       [{ type: "block_source", source_ip: text }, successText],
     ]);
-    expect(commands.update).not.toHaveBeenCalled();
+    expect(commands.setBlockSourceText).not.toHaveBeenCalled();
   });
 
   it("the box keeps what is typed, spaces included", () => {
@@ -271,7 +279,7 @@ describe("ResponsePanel perimeter firewall", () => {
     const box = screen.getByRole("textbox", { name: "Source IP to block" }) as HTMLInputElement;
     expect(box.placeholder).toBe("192.0.2.41");
     fireEvent.input(box, { target: { value: " 10.0.0.5 " } });
-    expect(commands.update).toHaveBeenCalledWith({ blockSourceText: " 10.0.0.5 " });
+    expect(commands.setBlockSourceText).toHaveBeenCalledWith(" 10.0.0.5 ");
   });
 });
 

@@ -7,9 +7,12 @@ import { FirewallControls } from "./FirewallControls";
 import { IdentityControls } from "./IdentityControls";
 import "./ResponsePanel.css";
 
+/** The part of the page's state the Response tab reads. */
+export type ResponseState = Pick<ConsoleState, "selectedHost" | "blockSourceText" | "busy">;
+
 export interface ResponsePanelProps {
   world: WorldView;
-  state: ConsoleState;
+  state: ResponseState;
   commands: ConsoleCommands;
 }
 

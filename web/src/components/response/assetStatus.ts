@@ -10,10 +10,8 @@ export interface AssetPill {
 
 /** The status pill: a running job wins over isolation, isolation over the service state. */
 export function assetPill(server: Server, tick: number): AssetPill {
-  if (inMaintenance(server, tick)) {
-    // The core always names the job; the fallback only keeps the pill readable.
-    const job = server.maintenance_kind ?? "maintenance";
-    return { text: `${job} · ${server.maintenance_until - tick}s`, tone: "warn" };
+  if (inMaintenance(server)) {
+    return { text: `${server.maintenance_kind} · ${server.maintenance_until - tick}s`, tone: "warn" };
   }
   if (server.isolated) return { text: "ISOLATED", tone: "warn" };
   return { text: server.deployed ? "ONLINE" : "READY", tone: "good" };
@@ -26,6 +24,6 @@ export function assetPill(server: Server, tick: number): AssetPill {
  */
 export function deployedText(host: string, after: WorldView): string {
   const server = after.servers.find((candidate) => candidate.id === host);
-  if (server && inMaintenance(server, after.tick)) return `${host} deployed. Income starts when maintenance completes.`;
+  if (server && inMaintenance(server)) return `${host} deployed. Income starts when maintenance completes.`;
   return `${host} deployed. Income is now flowing.`;
 }

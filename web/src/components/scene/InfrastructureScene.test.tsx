@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { fireEvent, screen } from "@testing-library/preact";
+import { RACK_SLOTS } from "@core/contract";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { renderConsole } from "../../testing/renderConsole";
 import { makeAlert, makeReport, makeServer, makeWorld } from "../../testing/world";
@@ -11,15 +12,15 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-const eight = Array.from({ length: 8 }, (_, index) => makeServer({ id: `WEB-0${index + 1}`, traffic: 10 }));
+const fullRack = Array.from({ length: RACK_SLOTS }, (_, index) => makeServer({ id: `WEB-${String(index + 1).padStart(2, "0")}`, traffic: 10 }));
 
 describe("infrastructure scene", () => {
   it.each([
-    ["one server, no rules, flat", makeWorld(), "1 / 8 slots", "0 blocked sources", "FLAT NETWORK", "BASIC FIREWALL"],
+    ["one server, no rules, flat", makeWorld(), `1 / ${RACK_SLOTS} slots`, "0 blocked sources", "FLAT NETWORK", "BASIC FIREWALL"],
     [
       "a full rack behind two rules, segmented",
-      makeWorld({ servers: eight, network: { segmented: true, rules: [{ source: "192.0.2.1", destination: "any", service: "any", action: "deny" }, { source: "192.0.2.2", destination: "any", service: "any", action: "deny" }] } }),
-      "8 / 8 slots",
+      makeWorld({ servers: fullRack, network: { segmented: true, rules: [{ source: "192.0.2.1", destination: "any", service: "any", action: "deny" }, { source: "192.0.2.2", destination: "any", service: "any", action: "deny" }] } }),
+      `${RACK_SLOTS} / ${RACK_SLOTS} slots`,
       "2 blocked sources",
       "DMZ / INTERNAL · ADMIN PATH DENIED",
       "SEGMENTED",

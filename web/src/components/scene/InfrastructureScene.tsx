@@ -23,7 +23,7 @@ export function InfrastructureScene({ world, latestOpenAlert, selectedHost, comm
           <div class="eyebrow">YOUR LITTLE CORNER OF THE INTERNET</div>
           <h2>Small rack. Big responsibility.</h2>
         </div>
-        <button type="button" class="button primary" onClick={() => commands.update({ shopOpen: true })}>
+        <button type="button" class="button primary" onClick={commands.openShop}>
           <Plus size={14} aria-hidden="true" />
           Add server
           <span class="key">+</span>

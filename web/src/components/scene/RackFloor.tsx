@@ -1,7 +1,7 @@
 import { Plus } from "lucide-preact";
 import type { WorldView } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
-import { RACK_SLOTS } from "../../state/derived";
+import { RACK_SLOTS } from "@core/contract";
 import { RackItem } from "./RackItem";
 import { rackTile, suspiciousHosts } from "./rackTile";
 
@@ -30,7 +30,7 @@ export function RackFloor({ world, selectedHost, commands }: RackFloorProps) {
           type="button"
           class="empty-rack"
           aria-label="Provision a new server"
-          onClick={() => commands.update({ shopOpen: true })}
+          onClick={commands.openShop}
         >
           <Plus size={22} aria-hidden="true" />
           <span>ROOM TO GROW</span>

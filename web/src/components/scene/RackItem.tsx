@@ -9,7 +9,7 @@ type RackItemProps = RackTile & { commands: ConsoleCommands };
 export const RackItem = memo(function RackItem(props: RackItemProps) {
   const { commands, id } = props;
   const inspect = () => {
-    commands.update({ selectedHost: id });
+    commands.selectHost(id);
     commands.expandConsole("response");
   };
   return (

@@ -55,7 +55,7 @@ describe("rack tile", () => {
     ],
     [
       "maintenance that ended this tick is online again",
-      { maintenance_until: 100, maintenance_kind: "patch" },
+      { maintenance_until: 100, maintenance_kind: null },
       false,
       { screenText: "SERVICE ONLINE", incomeText: "+$10", noteText: "40 req/s" },
       "rack-item selected online",

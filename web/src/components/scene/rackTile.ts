@@ -36,8 +36,8 @@ export function rackTile(
   selectedHost: string,
 ): RackTile {
   const service = serviceOf(world, server);
-  const maintaining = inMaintenance(server, world.tick);
-  const online = isOnline(server, world.tick);
+  const maintaining = inMaintenance(server);
+  const online = isOnline(server);
   const isSuspicious = suspicious.has(server.id);
   return {
     id: server.id,

@@ -1,0 +1,103 @@
+#include "page_contract.hpp"
+
+#include <string_view>
+#include <tuple>
+
+#include "actions.hpp"
+#include "catalog.hpp"
+#include "starting_world.hpp"
+#include "typescript_types.hpp"
+
+namespace vantorr::page_contract {
+
+namespace {
+
+constexpr std::string_view kPreamble =
+    "// Generated at each build from the core's own declarations (the view's\n"
+    "// field lists, the records' schemas, the enumerations' names and the\n"
+    "// rules' constants) by vantorr-page-contract. Do not edit: change the core.\n"
+    "// Integers arrive as JSON numbers; money is counted in millionths of a\n"
+    "// dollar (catalogue prices and rates in whole dollars), every tick is a\n"
+    "// simulated second.\n\n";
+
+void append_constant(std::string& out, std::string_view comment, std::string_view name, long long value) {
+    out += "/** ";
+    out += comment;
+    out += " */\nexport const ";
+    out += name;
+    out += " = " + std::to_string(value) + ";\n";
+}
+
+void append_constant(std::string& out, std::string_view comment, std::string_view name, std::string_view value) {
+    out += "/** ";
+    out += comment;
+    out += " */\nexport const ";
+    out += name;
+    out += " = ";
+    write_json_string(out, value);
+    out += ";\n";
+}
+
+// A name the core holds as text, or as an enumerator written by its name.
+std::string_view name_of(std::string_view text) { return text; }
+template <NamedEnum E>
+std::string_view name_of(E value) {
+    return enum_name(value);
+}
+
+// Each view key with the JSON value it holds, in the view's order: the page
+// checks a reply against it before any view indexes into the world.
+void append_view_description(std::string& out) {
+    out += "export type JsonKind = \"number\" | \"string\" | \"boolean\" | \"array\" | \"object\";\n\n";
+    out += "export interface FieldDescription<Key extends string> {\n"
+           "  readonly key: Key;\n"
+           "  readonly holds: JsonKind;\n"
+           "  readonly nullable: boolean;\n"
+           "}\n\n";
+    out += "/** The view's keys in the order the core writes them, each with the JSON value it holds. */\n";
+    out += "export const WORLD_VIEW_FIELDS: readonly FieldDescription<keyof WorldView>[] = [\n";
+    view_layout::for_each_field([&](const auto& field) {
+        using Type = FieldType<std::remove_cvref_t<decltype(field)>>;
+        out += "  { key: ";
+        write_json_string(out, field.name);
+        out += ", holds: ";
+        write_json_string(out, json_kind<Type>());
+        out += IsOptional<Type>::value ? ", nullable: true },\n" : ", nullable: false },\n";
+    });
+    out += "];\n\n";
+}
+
+void append_rules(std::string& out) {
+    const World start = starting_world();
+    const Catalog& built_in = catalog();
+    append_constant(out, "Money in the world is counted in millionths of a dollar.", "MILLIONTHS_PER_DOLLAR",
+                    kMicrosPerDollar);
+    append_constant(out, "A new world's first campaign starts at this simulated second.", "FIRST_INCIDENT_SECONDS",
+                    static_cast<long long>(kFirstAttackTick));
+    append_constant(out, "How long a patch keeps its server in maintenance, in seconds.", "PATCH_SECONDS",
+                    static_cast<long long>(kPatchSeconds));
+    append_constant(out, "How long a clean restore keeps its server in maintenance, in seconds.", "RESTORE_SECONDS",
+                    static_cast<long long>(kRestoreSeconds));
+    append_constant(out, "What a clean restore costs, in whole dollars.", "RESTORE_FEE_DOLLARS", kRestoreFee);
+    append_constant(out, "What segmenting the network costs, in whole dollars.", "SEGMENT_FEE_DOLLARS", kSegmentFee);
+    append_constant(out, "The rack's size: the shop sells nothing once the world holds this many servers.",
+                    "RACK_SLOTS", static_cast<long long>(kRackCapacity));
+    append_constant(out, "The server a new world starts with, selected until the operator picks another.",
+                    "STARTING_HOST", name_of(start.servers.front().id));
+    append_constant(out, "The exercise offered first: the catalogue's first attack.", "STARTING_PRACTICE_KIND",
+                    name_of(built_in.attacks.front().kind));
+}
+
+}  // namespace
+
+std::string typescript_module() {
+    DeclarationWriter declarations;
+    declarations.type_of<WorldView>();
+    std::string out(kPreamble);
+    out += declarations.text();
+    append_view_description(out);
+    append_rules(out);
+    return out;
+}
+
+}  // namespace vantorr::page_contract

@@ -1,0 +1,53 @@
+#include "typescript_types.hpp"
+
+#include <gtest/gtest.h>
+
+#include "page_contract.hpp"
+
+namespace vantorr::page_contract {
+namespace {
+
+// What the page's types may hold follows from the C++ type alone.
+TEST(TypeScriptTypes, FollowTheCppTypes) {
+    DeclarationWriter writer;
+    EXPECT_EQ(writer.type_of<bool>(), "boolean");
+    EXPECT_EQ(writer.type_of<u64>(), "number");
+    EXPECT_EQ(writer.type_of<i64>(), "number");
+    EXPECT_EQ(writer.type_of<std::string>(), "string");
+    EXPECT_EQ(writer.type_of<std::optional<u64>>(), "number | null");
+    EXPECT_EQ(writer.type_of<std::vector<std::string>>(), "string[]");
+    EXPECT_EQ(writer.type_of<std::vector<std::optional<u64>>>(), "(number | null)[]");
+    EXPECT_EQ(writer.type_of<std::optional<std::vector<EventKind>>>(), "EventKind[] | null");
+    EXPECT_EQ(writer.type_of<const Catalog*>(), "Catalog");
+}
+
+// Each record and enumeration once, after what it refers to.
+TEST(TypeScriptTypes, DeclareEachTypeOnceLeavesFirst) {
+    DeclarationWriter writer;
+    writer.type_of<std::vector<IncidentReport>>();
+    writer.type_of<SecurityEvent>();
+    const std::string& text = writer.text();
+    const auto at = [&](std::string_view declaration) { return text.find(declaration); };
+    ASSERT_NE(at("export type EventKind ="), std::string::npos);
+    EXPECT_LT(at("export type EventKind ="), at("export interface SecurityEvent {"));
+    EXPECT_LT(at("export interface SecurityEvent {"), at("export interface IncidentReport {"));
+    EXPECT_EQ(text.find("export interface SecurityEvent {", at("export interface SecurityEvent {") + 1), std::string::npos);
+    EXPECT_NE(text.find("  time_to_detect: number | null;\n"), std::string::npos);
+    EXPECT_NE(text.find("  timeline: SecurityEvent[];\n"), std::string::npos);
+}
+
+// The reply description lists every view key, in the order the core writes them.
+TEST(PageContract, DescribesEveryViewKeyInOrder) {
+    const std::string module = typescript_module();
+    std::size_t previous = 0;
+    view_layout::for_each_field([&](const auto& field) {
+        const std::string entry = "{ key: \"" + std::string(field.name) + "\", holds: ";
+        const std::size_t found = module.find(entry);
+        ASSERT_NE(found, std::string::npos) << field.name;
+        EXPECT_GT(found, previous) << field.name;
+        previous = found;
+    });
+}
+
+}  // namespace
+}  // namespace vantorr::page_contract
