@@ -33,17 +33,8 @@ echo "idle CPU:      $idle $(load)"
 
 stop_web_server
 
-field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
-over=0
-check() {  # check <name> <value> <budget>; a figure that is missing fails
-  if [ -z "$2" ]; then
-    echo "web_bench.sh: no $1 figure was measured" >&2
-    over=1
-  elif awk -v value="$2" -v budget="$3" 'BEGIN { exit !(value > budget) }'; then
-    echo "web_bench.sh: $1 $2 is over its budget of $3" >&2
-    over=1
-  fi
-}
+bench_name=web_bench.sh
+source bench/lib/budget_checks.sh
 check "median_ms" "$(field median_ms "$figures")" 15
 check "p99_ms" "$(field p99_ms "$figures")" 100
 check "server_cpu_percent" "$(field server_cpu_percent "$idle")" 3

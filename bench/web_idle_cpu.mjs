@@ -10,7 +10,7 @@
 // refresh bytes are what the page received for each GET /api/state inside
 // the window: the answer's head and its body as sent (compressed, if it was).
 // Usage: node bench/web_idle_cpu.mjs SIGN_IN_URL SERVER_PID [SECONDS]
-import { readFileSync, readdirSync } from "node:fs";
+import { processCpuSeconds, readTreeCpu, treeCpuPercent } from "./lib/process_tree_cpu.mjs";
 import { launchBrowser } from "../e2e/lib/browser.mjs";
 
 const [signInUrl, serverPid, secondsText = "30"] = process.argv.slice(2);
@@ -19,52 +19,11 @@ if (!signInUrl || !serverPid) {
   process.exit(2);
 }
 const seconds = Number(secondsText);
-// Linux reports process times in clock ticks; web_bench.sh passes the
-// machine's rate (getconf CLK_TCK), 100 on every mainstream configuration.
-const TICKS_PER_SECOND = Number(process.env.CLOCK_TICKS_PER_SECOND ?? 100);
-
-/** The fields of /proc/PID/stat after the command name, or null once it has ended. */
-function statFields(pid) {
-  try {
-    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-    return stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-  } catch {
-    return null;
-  }
-}
-
-/** User plus system CPU seconds of the process so far, or null once it has ended. */
-function cpuSeconds(pid) {
-  const fields = statFields(pid);
-  return fields ? (Number(fields[11]) + Number(fields[12])) / TICKS_PER_SECOND : null;
-}
-
-/** cpuSeconds of the server, which must not end while it is measured. */
+/** CPU seconds of the server, which must not end while it is measured. */
 function serverCpuSeconds() {
-  const seconds = cpuSeconds(serverPid);
+  const seconds = processCpuSeconds(serverPid);
   if (seconds === null) throw new Error(`the server (process ${serverPid}) is not running`);
   return seconds;
-}
-
-/** Every descendant of `root`, from the parent links in /proc. */
-function descendants(root) {
-  const children = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    const fields = statFields(entry);
-    if (!fields) continue;
-    const parent = Number(fields[1]);
-    if (!children.has(parent)) children.set(parent, []);
-    children.get(parent).push(Number(entry));
-  }
-  const found = [];
-  const queue = [...(children.get(root) ?? [])];
-  while (queue.length > 0) {
-    const pid = queue.shift();
-    found.push(pid);
-    queue.push(...(children.get(pid) ?? []));
-  }
-  return found;
 }
 
 /** The `fraction` quantile of `values` (nearest rank), or NaN when there are none. */
@@ -86,22 +45,18 @@ try {
   await browser.page.goto(signInUrl);
   await browser.page.locator(".sim-clock").waitFor();
   measuring = true;
-  const before = new Map(descendants(process.pid).map((pid) => [pid, cpuSeconds(pid)]));
+  const before = readTreeCpu();
   const serverBefore = serverCpuSeconds();
   const started = process.hrtime.bigint();
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
   const elapsed = Number(process.hrtime.bigint() - started) / 1e9;
   measuring = false;
   const serverUsed = serverCpuSeconds() - serverBefore;
-  // A process started inside the window counts from zero.
-  const after = descendants(process.pid)
-    .map((pid) => [pid, cpuSeconds(pid)])
-    .filter(([, seconds]) => seconds !== null);
-  const browserUsed = after.reduce((sum, [pid, seconds]) => sum + seconds - (before.get(pid) ?? 0), 0);
+  const after = readTreeCpu();
   const percent = (used) => ((100 * used) / elapsed).toFixed(2);
   console.log(
     `idle_seconds=${elapsed.toFixed(1)} server_cpu_percent=${percent(serverUsed)} ` +
-      `browser_cpu_percent=${percent(browserUsed)} browser_processes=${after.length} ` +
+      `browser_cpu_percent=${treeCpuPercent(before, after, elapsed).toFixed(2)} browser_processes=${after.size} ` +
       `refreshes=${sizes.length} refresh_bytes_median=${quantile(sizes, 0.5)} ` +
       `refresh_bytes_p90=${quantile(sizes, 0.9)} refresh_bytes_max=${Math.max(...sizes)}`,
   );

@@ -29,17 +29,8 @@ cd "$(dirname "$0")/.."
 load=$build/bench/web_load_bench
 source bench/lib/full_size_web_server.sh
 
-field() { sed -n "s/.*[ ^]$1=\([0-9.]*\).*/\1/p" <<<" $2"; }
-over=0
-check() {  # check <name> <value> <budget>; a figure that is missing fails
-  if [ -z "$2" ]; then
-    echo "web_load_bench.sh: no $1 figure was measured" >&2
-    over=1
-  elif awk -v value="$2" -v budget="$3" 'BEGIN { exit !(value > budget) }'; then
-    echo "web_load_bench.sh: $1 $2 is over its budget of $3" >&2
-    over=1
-  fi
-}
+bench_name=web_load_bench.sh
+source bench/lib/budget_checks.sh
 
 if [ "$seconds" -gt 0 ]; then
   start_full_size_web_server web_load_bench.sh "$build" "$load"

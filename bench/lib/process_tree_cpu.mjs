@@ -38,12 +38,18 @@ function descendants(root) {
   return found;
 }
 
+/** User + system CPU seconds of one process so far, or null once it has ended. */
+export function processCpuSeconds(pid) {
+  const fields = statFields(pid);
+  return fields ? (Number(fields[11]) + Number(fields[12])) / TICKS_PER_SECOND : null;
+}
+
 /** A reading of the descendants of `root`: Map pid → user + system CPU seconds so far. */
 export function readTreeCpu(root = process.pid) {
   const reading = new Map();
   for (const pid of descendants(root)) {
-    const fields = statFields(pid);
-    if (fields) reading.set(pid, (Number(fields[11]) + Number(fields[12])) / TICKS_PER_SECOND);
+    const seconds = processCpuSeconds(pid);
+    if (seconds !== null) reading.set(pid, seconds);
   }
   return reading;
 }
