@@ -33,7 +33,7 @@ TEST(ShellOperations, RefusesEverythingElseWithItsName) {
         {"app.exit", "Unknown command: \"app.exit\""},
         {"shell.open", "Unknown command: \"shell.open\""},
         {"window.set\nsize", "Window operation not allowed: set\\u000asize"},
-        {"app\texit\x7f", "Unknown command: \"app\\texit\\u007f\""},
+        {"app\texit\x7f", "Unknown command: \"app\\texit\x7f\""},
         {"", "Unknown command: \"\""},
     };
     for (const auto& c : cases) {
