@@ -25,13 +25,8 @@
 namespace vantorr {
 namespace {
 
+using testing::open_store;
 using testing::TempDir;
-
-Store open_store(const std::string& path) {
-    auto store = Store::open(path);
-    if (!store) throw std::runtime_error(store.error());
-    return std::move(store).value();
-}
 
 // The previous save is still there in full, as `store` reads it: the world,
 // and side tables that match it row for row.

@@ -27,13 +27,8 @@
 namespace vantorr {
 namespace {
 
+using testing::open_store;
 using testing::TempDir;
-
-Store open_store(const std::string& path) {
-    auto store = Store::open(path);
-    if (!store) throw std::runtime_error(store.error());
-    return std::move(store).value();
-}
 
 void run(sqlite::Connection& connection, sqlite::Sql batch) {
     auto status = connection.execute(batch);

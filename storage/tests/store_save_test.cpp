@@ -22,6 +22,7 @@ using testing::expected_event_rows;
 using testing::expected_report_rows;
 using testing::report_rows;
 using testing::snapshot_rows;
+using testing::open_store;
 using testing::TempDir;
 
 IncidentReport sample_report(u64 id, u64 closed_tick) {
@@ -42,12 +43,6 @@ World small_world() {
     emit(world, EventKind::HOST_ISOLATED, "WEB-01", "", "", "operator", "isolated");
     world.reports.push_back(sample_report(1, 29));
     return world;
-}
-
-Store open_store(const std::string& path) {
-    auto store = Store::open(path);
-    if (!store) throw std::runtime_error(store.error());
-    return std::move(store).value();
 }
 
 TEST(StoreSave, SideTablesHoldExactlyTheEventsAndReportsOfTheLastSave) {

@@ -1,5 +1,7 @@
 #include "test_files.hpp"
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -49,6 +51,12 @@ void plant_state_json(const std::string& path, const std::string& text) {
     if (!update || !update.value().bind(1, text) || !update.value().run()) {
         throw std::runtime_error("planting state_json failed: " + connection.error_message());
     }
+}
+
+Store open_store(const std::string& path) {
+    auto store = Store::open(path);
+    if (!store) throw std::runtime_error(store.error());
+    return std::move(store).value();
 }
 
 }  // namespace vantorr::testing

@@ -8,11 +8,15 @@
 #include <string>
 
 #include "sqlite.hpp"
+#include "store.hpp"
 #include "temp_directory.hpp"
 
 namespace vantorr::testing {
 
 using TempDir = test_support::TempDirectory;
+
+// A store that must open; a test that cannot open one has nothing to test.
+Store open_store(const std::string& path);
 
 // Memory-backed storage ("/dev/shm") when the system has it, else the
 // temporary directory: for tests about process crashes, where the page cache
