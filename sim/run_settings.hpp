@@ -1,0 +1,38 @@
+#pragma once
+// How a run starts: which rules it plays by, how often escalation's threats
+// come, and the seed of its random draws. Classic with the default seed is
+// exactly the world a new player has always started with.
+
+#include <string_view>
+
+#include "model.hpp"
+#include "result.hpp"
+
+namespace vantorr {
+
+enum class RuleSet : u8 { classic, escalation };
+enum class Pace : u8 { standard, calm };
+
+inline constexpr u64 kDefaultRunSeed = 42;
+
+struct RunSettings {
+    RuleSet rules = RuleSet::classic;
+    // Only escalation's threat schedule reads the pace; classic has none.
+    Pace pace = Pace::standard;
+    u64 seed = kDefaultRunSeed;
+};
+
+std::string_view rule_set_name(RuleSet rules);  // "classic", "escalation"
+std::string_view pace_name(Pace pace);          // "standard", "calm"
+
+// Each fails with one line naming what was given and what is accepted.
+Result<RuleSet> parse_rule_set(std::string_view text);
+Result<Pace> parse_pace(std::string_view text);
+// A decimal seed from 1 to 2^64-1: the generator is xorshift64, whose state
+// must never be 0.
+Result<u64> parse_run_seed(std::string_view text);
+
+// The first world of a run. Fails only for a seed of 0.
+Result<World> new_run_world(const RunSettings& settings);
+
+}  // namespace vantorr
