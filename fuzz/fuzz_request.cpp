@@ -73,7 +73,7 @@ bool has_header(const WebAnswer& answer, std::string_view name, std::string_view
 const Routes& routes() {
     static const Routes routes{
         AccessPolicy{kPort, kToken, kSecret},
-        std::make_shared<ApiEndpoints>([](std::string_view name, const nlohmann::json&) -> Result<std::string> {
+        std::make_unique<ApiEndpoints>([](std::string_view name, const nlohmann::json&) -> Result<std::string> {
             if (name == "search_logs") return fail("Each filter needs one value");
             return std::string(R"({"tick":1})");
         }),
@@ -87,10 +87,11 @@ const Routes& routes() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto request = read_request(std::string_view(reinterpret_cast<const char*>(data), size));
     if (request.body.size() > kMaxRequestBodyBytes) std::abort();
-    if (const auto refusal = refuse_head(request, routes().policy)) {
+    if (const auto screened = screen_head(request, routes().policy); !screened) {
         static const std::set<int> kRefusals{400, 401, 403, 405, 411, 413, 415, 431};
-        if (!kRefusals.contains(refusal->status) || !refusal->closes_connection) std::abort();
-        if (!is_json_error(body_bytes(*refusal))) std::abort();
+        const auto refusal = refusal_answer(screened.refusal());
+        if (!kRefusals.contains(refusal.status) || !refusal.closes_connection) std::abort();
+        if (!is_json_error(body_bytes(refusal))) std::abort();
         return 0;
     }
     // Past the policy: only this server's own host, a known method, a body of

@@ -56,8 +56,8 @@ RequestFacts request_facts(const ReceivedRequest& request, const std::string& co
     };
 }
 
-std::optional<Refusal> check_head_bounds(const ReceivedRequest& request) {
-    if (request.headers.size() + 1 <= kMaxHeadLines && request.head_bytes <= kMaxHeadBytes) return std::nullopt;
+Checked check_head_bounds(const ReceivedRequest& request) {
+    if (request.headers.size() + 1 <= kMaxHeadLines && request.head_bytes <= kMaxHeadBytes) return Checked::passed();
     return Refusal{431, "Request headers too large: at most " + std::to_string(kMaxHeadLines) + " lines and " +
                             std::to_string(kMaxHeadBytes) + " bytes."};
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checked.hpp"
 #include "named_value.hpp"
 #include "request_policy.hpp"
 
@@ -44,8 +45,8 @@ std::optional<std::string_view> query_value(const ReceivedRequest& request, std:
 // `cookies` (joined_cookies of it), which must outlive them.
 RequestFacts request_facts(const ReceivedRequest& request, const std::string& cookies);
 
-// 431 "Request headers too large: ..." for a head past kMaxHeadLines or kMaxHeadBytes.
-std::optional<Refusal> check_head_bounds(const ReceivedRequest& request);
+// Refused 431 "Request headers too large: ..." past kMaxHeadLines or kMaxHeadBytes.
+Checked check_head_bounds(const ReceivedRequest& request);
 
 // Adds the next piece of the body as it arrives. False, and nothing added,
 // when the body would pass kMaxRequestBodyBytes.

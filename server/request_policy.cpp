@@ -66,7 +66,7 @@ bool names_port(std::optional<std::string_view> port_text, std::uint16_t port) {
     return value && *value == port;
 }
 
-Refusal refuse(int status, std::string error) { return Refusal{status, std::move(error)}; }
+Checked refuse(int status, std::string error) { return Refusal{status, std::move(error)}; }
 
 // The media type is what comes before any parameters ("; charset=...").
 bool has_media_type(std::optional<std::string_view> content_type, std::string_view wanted) {
@@ -78,53 +78,54 @@ bool has_media_type(std::optional<std::string_view> content_type, std::string_vi
 
 bool is_api_path(std::string_view path) { return path.starts_with("/api/") || path == "/api"; }
 
-std::optional<Refusal> check_host(std::optional<std::string_view> host, std::uint16_t port) {
+Checked check_host(std::optional<std::string_view> host, std::uint16_t port) {
     if (!host) return refuse(400, "Missing Host header.");
     const auto parts = split_host(trim(*host));
     if (!parts || !is_loopback_name(parts->name) || !names_port(parts->port, port)) {
         return refuse(403, "Refused: the Host header must name this computer's loopback address and port " +
                                std::to_string(port) + ".");
     }
-    return std::nullopt;
+    return Checked::passed();
 }
 
-std::optional<Refusal> check_origin(std::optional<std::string_view> origin, std::string_view host) {
-    if (!origin) return std::nullopt;
+Checked check_origin(std::optional<std::string_view> origin, std::string_view host) {
+    if (!origin) return Checked::passed();
     const std::string own = "http://" + std::string(trim(host));
     if (!equals_ignoring_case(trim(*origin), own)) return refuse(403, "Refused: cross-origin request.");
-    return std::nullopt;
+    return Checked::passed();
 }
 
-std::optional<Refusal> check_content_type(std::optional<std::string_view> content_type) {
-    if (has_media_type(content_type, "application/json")) return std::nullopt;
+Checked check_content_type(std::optional<std::string_view> content_type) {
+    if (has_media_type(content_type, "application/json")) return Checked::passed();
     return refuse(415, "Requests must be sent with Content-Type: application/json.");
 }
 
-std::optional<Refusal> check_batch_content_type(std::optional<std::string_view> content_type) {
-    if (has_media_type(content_type, "text/plain")) return std::nullopt;
+Checked check_batch_content_type(std::optional<std::string_view> content_type) {
+    if (has_media_type(content_type, "text/plain")) return Checked::passed();
     return refuse(415, "Usage batches must be sent with Content-Type: text/plain;charset=UTF-8.");
 }
 
-std::optional<Refusal> check_body_framing(const RequestFacts& request) {
-    // The HTTP library would buffer a chunked or compressed body whole before
-    // any limit applies, so such bodies are refused before they are read.
+Checked check_body_framing(const RequestFacts& request) {
+    // The size of a chunked body is known only once all of it has arrived,
+    // and a compressed one's only once it is expanded: both are refused
+    // before they are read.
     if (request.transfer_encoding) return refuse(411, "Request bodies must be sent with a Content-Length, not chunked.");
     if (request.content_encoding && !equals_ignoring_case(trim(*request.content_encoding), "identity")) {
         return refuse(415, "Compressed request bodies are not accepted.");
     }
     if (!request.content_length) {
         if (request.method == "POST") return refuse(411, "A request body needs a Content-Length header.");
-        return std::nullopt;
+        return Checked::passed();
     }
     const auto length = parse_decimal(trim(*request.content_length));
     if (!length) return refuse(400, "Invalid Content-Length header.");
     if (*length > kMaxRequestBodyBytes) {
         return refuse(413, "Request body too large: the limit is " + std::to_string(kMaxRequestBodyBytes) + " bytes.");
     }
-    return std::nullopt;
+    return Checked::passed();
 }
 
-std::optional<Refusal> check_session(std::string_view cookie_header, const AccessPolicy& policy) {
+Checked check_session(std::string_view cookie_header, const AccessPolicy& policy) {
     const auto values = cookie_values(cookie_header, session_cookie_name(policy.port));
     if (values.empty()) return refuse(401, "No session: " + std::string(kSignInHint));
     // Every candidate is compared in full, so the time taken says nothing
@@ -132,20 +133,20 @@ std::optional<Refusal> check_session(std::string_view cookie_header, const Acces
     bool accepted = false;
     for (const auto value : values) accepted |= constant_time_equal(value, policy.session_secret);
     if (!accepted) return refuse(401, "Session not recognised: " + std::string(kSignInHint));
-    return std::nullopt;
+    return Checked::passed();
 }
 
-std::optional<Refusal> screen_request(const RequestFacts& request, const AccessPolicy& policy) {
-    if (auto refused = check_host(request.host, policy.port)) return refused;
+Checked screen_request(const RequestFacts& request, const AccessPolicy& policy) {
+    if (auto host = check_host(request.host, policy.port); !host) return host;
     const bool api = is_api_path(request.path);
     const bool allowed_method =
         request.method == "GET" || request.method == "HEAD" || (request.method == "POST" && api);
     if (!allowed_method) return refuse(405, "Method not allowed.");
-    if (auto refused = check_body_framing(request)) return refused;
-    if (!api) return std::nullopt;
-    if (auto refused = check_origin(request.origin, *request.host)) return refused;
-    if (auto refused = check_session(request.cookie, policy)) return refused;
-    if (request.method != "POST") return std::nullopt;
+    if (auto framing = check_body_framing(request); !framing) return framing;
+    if (!api) return Checked::passed();
+    if (auto origin = check_origin(request.origin, *request.host); !origin) return origin;
+    if (auto session = check_session(request.cookie, policy); !session) return session;
+    if (request.method != "POST") return Checked::passed();
     if (request.path == kCollectPath) return check_batch_content_type(request.content_type);
     return check_content_type(request.content_type);
 }
@@ -156,7 +157,7 @@ PageEntry page_entry(std::optional<std::string_view> token, std::string_view coo
     // A browser that already holds the session only needs the address cleaned,
     // even when it reopened the link of an earlier launch.
     const bool token_matches = constant_time_equal(*token, policy.launch_token);
-    const bool has_session = !check_session(cookie_header, policy).has_value();
+    const bool has_session = check_session(cookie_header, policy).ok();
     return (token_matches || has_session) ? PageEntry::SignIn : PageEntry::WrongToken;
 }
 

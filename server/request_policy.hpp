@@ -1,7 +1,8 @@
 #pragma once
 // Who may talk to vantorr-web, decided from plain request facts before any
 // body is read and before anything reaches the runtime. Pure functions: no
-// sockets, no clock, no randomness.
+// sockets, no clock, no randomness. Every check is ok when the request
+// passed it, and otherwise carries its refusal (checked.hpp).
 //
 // The threats, in the order the checks meet them: a web page elsewhere that
 // rebinds its DNS name to 127.0.0.1 (the Host check), a page on another
@@ -17,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "checked.hpp"
+
 namespace vantorr::web {
 
 // The largest request body accepted. Actions and queries are a few hundred
@@ -28,13 +31,6 @@ inline constexpr std::size_t kMaxRequestBodyBytes = 64 * 1024;
 // type its beacons can carry; like every /api/ request they need the session
 // cookie (same-origin requests and beacons carry it).
 inline constexpr std::string_view kCollectPath = "/api/collect";
-
-// A refused request: the HTTP status and the one-line text sent as {"error": text}.
-struct Refusal {
-    int status = 403;
-    std::string error;
-    bool operator==(const Refusal&) const = default;
-};
 
 // The secrets and address of one running server.
 struct AccessPolicy {
@@ -62,29 +58,29 @@ bool is_api_path(std::string_view path);
 
 // The Host header must name a loopback address of this computer with the
 // server's port: "127.0.0.1:P", "[::1]:P" or "localhost:P" (any letter case).
-std::optional<Refusal> check_host(std::optional<std::string_view> host, std::uint16_t port);
+Checked check_host(std::optional<std::string_view> host, std::uint16_t port);
 
 // An Origin header, when present, must be this server's own: "http://"
 // followed by the request's (already checked) Host.
-std::optional<Refusal> check_origin(std::optional<std::string_view> origin, std::string_view host);
+Checked check_origin(std::optional<std::string_view> origin, std::string_view host);
 
 // A POST body must be declared as JSON: media type application/json, with or
 // without parameters.
-std::optional<Refusal> check_content_type(std::optional<std::string_view> content_type);
+Checked check_content_type(std::optional<std::string_view> content_type);
 
 // A usage batch posted to kCollectPath must be declared as text/plain, with
 // or without parameters.
-std::optional<Refusal> check_batch_content_type(std::optional<std::string_view> content_type);
+Checked check_batch_content_type(std::optional<std::string_view> content_type);
 
 // A body must come with a Content-Length of at most kMaxRequestBodyBytes,
 // unencoded and unchunked, so the server knows its size before reading it.
-std::optional<Refusal> check_body_framing(const RequestFacts& request);
+Checked check_body_framing(const RequestFacts& request);
 
 // The /api/ requests must carry the session cookie with the right secret.
-std::optional<Refusal> check_session(std::string_view cookie_header, const AccessPolicy& policy);
+Checked check_session(std::string_view cookie_header, const AccessPolicy& policy);
 
 // Every check that applies to the request, in order; the first refusal wins.
-std::optional<Refusal> screen_request(const RequestFacts& request, const AccessPolicy& policy);
+Checked screen_request(const RequestFacts& request, const AccessPolicy& policy);
 
 // What a page load does with a "token" in its address.
 enum class PageEntry {

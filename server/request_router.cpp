@@ -78,11 +78,13 @@ WebAnswer routed_answer(const ReceivedRequest& request, const Routes& routes) {
 
 }  // namespace
 
-std::optional<WebAnswer> refuse_head(const ReceivedRequest& request, const AccessPolicy& policy) {
-    auto refusal = check_head_bounds(request);
-    if (!refusal) refusal = screen_request(request_facts(request, joined_cookies(request)), policy);
-    if (!refusal) return std::nullopt;
-    auto answer = error_answer(refusal->status, refusal->error);
+Checked screen_head(const ReceivedRequest& request, const AccessPolicy& policy) {
+    if (auto bounds = check_head_bounds(request); !bounds) return bounds;
+    return screen_request(request_facts(request, joined_cookies(request)), policy);
+}
+
+WebAnswer refusal_answer(const Refusal& refusal) {
+    auto answer = error_answer(refusal.status, refusal.error);
     answer.closes_connection = true;
     return answer;
 }
@@ -97,7 +99,7 @@ WebAnswer answer_request(const ReceivedRequest& request, const Routes& routes) {
 }
 
 bool shows_session(const ReceivedRequest& request, const AccessPolicy& policy) {
-    return !check_session(joined_cookies(request), policy).has_value();
+    return check_session(joined_cookies(request), policy).ok();
 }
 
 std::string_view body_bytes(const WebAnswer& answer) {

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,7 +25,7 @@ using UsageCollector = std::function<HttpAnswer(std::string_view body)>;
 
 struct Routes {
     AccessPolicy policy;
-    std::shared_ptr<ApiEndpoints> api;  // the console's endpoints, shared by the answer threads
+    std::unique_ptr<ApiEndpoints> api;  // the console's endpoints, answering on any thread
     UsageCollector collect_usage;  // empty: not collecting
     PageFiles page;
 };
@@ -42,9 +41,13 @@ struct WebAnswer {
     bool closes_connection = false;
 };
 
-// The answer to a request refused on its head alone, or nullopt when its
-// body may be read.
-std::optional<WebAnswer> refuse_head(const ReceivedRequest& request, const AccessPolicy& policy);
+// The head's bounds and the request policy, from the head alone: ok when
+// the body may be read.
+Checked screen_head(const ReceivedRequest& request, const AccessPolicy& policy);
+
+// The answer to a request refused on its head: its JSON error, and the
+// connection closes, since the body, if any, was never read.
+WebAnswer refusal_answer(const Refusal& refusal);
 
 // The answer to a request whose head passed and whose body has arrived.
 WebAnswer answer_request(const ReceivedRequest& request, const Routes& routes);

@@ -44,7 +44,7 @@ TEST(ReceivedRequest, AHeadPastItsBoundsIsRefused431) {
     const std::vector<NamedValue> most_lines(kMaxHeadLines - 1, NamedValue{"X-Filler", "1"});
     auto at_bounds = with_headers(most_lines);
     at_bounds.head_bytes = kMaxHeadBytes;
-    EXPECT_EQ(check_head_bounds(at_bounds), std::nullopt);
+    EXPECT_EQ(check_head_bounds(at_bounds), Checked::passed());
 
     auto one_line_more = at_bounds;
     one_line_more.headers.push_back({"X-Filler", "1"});
@@ -52,7 +52,7 @@ TEST(ReceivedRequest, AHeadPastItsBoundsIsRefused431) {
     one_byte_more.head_bytes += 1;
     for (const auto& request : {one_line_more, one_byte_more}) {
         EXPECT_EQ(check_head_bounds(request),
-                  (Refusal{431, "Request headers too large: at most 100 lines and 32768 bytes."}));
+                  Checked(Refusal{431, "Request headers too large: at most 100 lines and 32768 bytes."}));
     }
 }
 

@@ -12,9 +12,10 @@ const std::string kToken(64, 'b');
 const AccessPolicy kPolicy{7430, kToken, kSecret};
 const std::string kCookie = "vantorr_session_7430=" + kSecret;
 
-std::optional<int> status_of(const std::optional<Refusal>& refusal) {
-    if (!refusal) return std::nullopt;
-    return refusal->status;
+// nullopt: the check passed.
+std::optional<int> status_of(const Checked& checked) {
+    if (checked) return std::nullopt;
+    return checked.refusal().status;
 }
 
 struct HostCase {
@@ -43,8 +44,8 @@ TEST(CheckHost, AcceptsOnlyLoopbackNamesWithThisPort) {
     for (const auto& c : cases) {
         EXPECT_EQ(status_of(check_host(c.host, 7430)), c.status) << c.why;
     }
-    EXPECT_EQ(check_host("localhost", 80), std::nullopt) << "port 80 may be left out";
-    EXPECT_EQ(check_host("evil.example:7430", 7430)->error,
+    EXPECT_EQ(check_host("localhost", 80), Checked::passed()) << "port 80 may be left out";
+    EXPECT_EQ(check_host("evil.example:7430", 7430).refusal().error,
               "Refused: the Host header must name this computer's loopback address and port 7430.");
 }
 
@@ -67,32 +68,32 @@ TEST(CheckOrigin, AcceptsNoOriginOrExactlyOurOwn) {
         {"empty", "", false},
     };
     for (const auto& c : cases) {
-        const auto refusal = check_origin(c.origin, "127.0.0.1:7430");
-        EXPECT_EQ(!refusal.has_value(), c.accepted) << c.why;
-        if (refusal) {
-            EXPECT_EQ(*refusal, (Refusal{403, "Refused: cross-origin request."})) << c.why;
+        const auto checked = check_origin(c.origin, "127.0.0.1:7430");
+        EXPECT_EQ(checked.ok(), c.accepted) << c.why;
+        if (!checked) {
+            EXPECT_EQ(checked.refusal(), (Refusal{403, "Refused: cross-origin request."})) << c.why;
         }
     }
 }
 
 TEST(CheckContentType, AcceptsJsonWithOrWithoutParameters) {
-    EXPECT_EQ(check_content_type("application/json"), std::nullopt);
-    EXPECT_EQ(check_content_type("Application/JSON; charset=utf-8"), std::nullopt);
+    EXPECT_EQ(check_content_type("application/json"), Checked::passed());
+    EXPECT_EQ(check_content_type("Application/JSON; charset=utf-8"), Checked::passed());
     // The types a page elsewhere can post without a preflight, and near misses.
     for (const auto* refused : {"text/plain", "application/x-www-form-urlencoded", "multipart/form-data; boundary=x",
                                 "application/json-seq", "", "application/jsonp"}) {
         EXPECT_EQ(status_of(check_content_type(refused)), 415) << refused;
     }
-    EXPECT_EQ(check_content_type(std::nullopt)->error, "Requests must be sent with Content-Type: application/json.");
+    EXPECT_EQ(check_content_type(std::nullopt).refusal().error, "Requests must be sent with Content-Type: application/json.");
 }
 
 TEST(CheckBatchContentType, AcceptsPlainTextAsTheBeaconSendsIt) {
-    EXPECT_EQ(check_batch_content_type("text/plain;charset=UTF-8"), std::nullopt);
-    EXPECT_EQ(check_batch_content_type("Text/Plain"), std::nullopt);
+    EXPECT_EQ(check_batch_content_type("text/plain;charset=UTF-8"), Checked::passed());
+    EXPECT_EQ(check_batch_content_type("Text/Plain"), Checked::passed());
     for (const auto* refused : {"application/json", "text/plainx", "text/html", ""}) {
         EXPECT_EQ(status_of(check_batch_content_type(refused)), 415) << refused;
     }
-    EXPECT_EQ(check_batch_content_type(std::nullopt)->error,
+    EXPECT_EQ(check_batch_content_type(std::nullopt).refusal().error,
               "Usage batches must be sent with Content-Type: text/plain;charset=UTF-8.");
 }
 
@@ -146,12 +147,11 @@ TEST(CheckSession, NeedsThisPortsCookieWithTheSecret) {
         {"an empty value", "vantorr_session_7430=", not_recognised},
     };
     for (const auto& c : cases) {
-        const auto refusal = check_session(c.cookie, kPolicy);
+        const auto checked = check_session(c.cookie, kPolicy);
         if (!c.error) {
-            EXPECT_EQ(refusal, std::nullopt) << c.why;
+            EXPECT_EQ(checked, Checked::passed()) << c.why;
         } else {
-            ASSERT_TRUE(refusal) << c.why;
-            EXPECT_EQ(*refusal, (Refusal{401, *c.error})) << c.why;
+            EXPECT_EQ(checked, Checked(Refusal{401, *c.error})) << c.why;
         }
     }
 }

@@ -27,7 +27,7 @@ protected:
     std::string script = "console.log(1);";
     std::string stored_script = "<the script, Brotli-compressed>";
     Routes routes{AccessPolicy{kPort, std::string(64, '7'), kSecret},
-                  std::make_shared<ApiEndpoints>(
+                  std::make_unique<ApiEndpoints>(
                       [this](std::string_view, const nlohmann::json&) -> Result<std::string> { return world; }),
                   {},
                   PageFiles{{{"/index.html", "text/html; charset=utf-8", "<html></html>", {}},
@@ -70,11 +70,13 @@ TEST_F(RequestRouterTest, PageFilesGoOutAsStored) {
 TEST_F(RequestRouterTest, AHeadRefusalClosesTheConnection) {
     auto no_cookie = request("/api/state", std::nullopt);
     no_cookie.headers.pop_back();
-    const auto refused = refuse_head(no_cookie, routes.policy);
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->status, 401);
-    EXPECT_TRUE(refused->closes_connection) << "its body, if any, was never read";
-    EXPECT_EQ(refuse_head(request("/api/state", std::nullopt), routes.policy).has_value(), false);
+    const auto screened = screen_head(no_cookie, routes.policy);
+    ASSERT_FALSE(screened);
+    const auto refused = refusal_answer(screened.refusal());
+    EXPECT_EQ(refused.status, 401);
+    EXPECT_EQ(body_bytes(refused), error_body(screened.refusal().error));
+    EXPECT_TRUE(refused.closes_connection) << "its body, if any, was never read";
+    EXPECT_EQ(screen_head(request("/api/state", std::nullopt), routes.policy), Checked::passed());
     EXPECT_TRUE(shows_session(request("/", std::nullopt), routes.policy));
     EXPECT_FALSE(shows_session(no_cookie, routes.policy));
 }
