@@ -1,10 +1,11 @@
 #include "clock_keeper.hpp"
 
+#include <system_error>
 #include <utility>
 
 namespace vantorr::web {
 
-ClockKeeper::ClockKeeper(ClockHold clock, Say say, Now now)
+ClockKeeper::ClockKeeper(ClockControls clock, Say say, Now now)
     : clock_(std::move(clock)), say_(std::move(say)), now_(std::move(now)) {}
 
 ClockKeeper::~ClockKeeper() {
@@ -16,46 +17,60 @@ ClockKeeper::~ClockKeeper() {
     if (watcher_.joinable()) watcher_.join();
 }
 
-void ClockKeeper::apply(ClockChange change) {
-    switch (change) {
-        case ClockChange::None:
-            return;
-        case ClockChange::Start:
+void ClockKeeper::follow_decisions(std::unique_lock<std::mutex>& lock) {
+    if (following_) return;  // that caller looks at this decision after its own hold or release
+    following_ = true;
+    while (clock_running_ != presence_.running()) {
+        const bool run = presence_.running();
+        const auto line = run ? kClockStartedLine
+                              : (presence_.last_stop() == StopReason::Silence ? kClockStoppedSilentLine
+                                                                               : kClockStoppedLine);
+        lock.unlock();
+        if (run) {
             clock_.release();
-            say_(kClockStartedLine);
-            return;
-        case ClockChange::Stop:
+        } else {
             clock_.hold();
-            say_(presence_.last_stop() == StopReason::Silence ? kClockStoppedSilentLine : kClockStoppedLine);
-            return;
+        }
+        say_(line);
+        lock.lock();
+        clock_running_ = run;
     }
+    following_ = false;
 }
 
 void ClockKeeper::asked_for_world(std::string_view page) {
-    std::lock_guard guard(mutex_);
-    apply(presence_.asked_for_world(page, now_()));
+    std::unique_lock lock(mutex_);
+    presence_.asked_for_world(page, now_());
+    follow_decisions(lock);
 }
 
 void ClockKeeper::left(std::string_view page) {
-    std::lock_guard guard(mutex_);
-    apply(presence_.left(page, now_()));
+    std::unique_lock lock(mutex_);
+    presence_.left(page, now_());
+    follow_decisions(lock);
 }
 
 void ClockKeeper::check() {
-    std::lock_guard guard(mutex_);
-    apply(presence_.checked(now_()));
+    std::unique_lock lock(mutex_);
+    presence_.checked(now_());
+    follow_decisions(lock);
 }
 
-void ClockKeeper::watch() {
-    if (watcher_.joinable()) return;
-    watcher_ = std::thread([this] {
-        std::unique_lock lock(watch_mutex_);
-        while (!watch_wake_.wait_for(lock, std::chrono::seconds(1), [this] { return ending_; })) {
-            lock.unlock();
-            check();
-            lock.lock();
-        }
-    });
+Status ClockKeeper::watch() {
+    if (watcher_.joinable()) return {};
+    try {
+        watcher_ = std::thread([this] {
+            std::unique_lock lock(watch_mutex_);
+            while (!watch_wake_.wait_for(lock, std::chrono::seconds(1), [this] { return ending_; })) {
+                lock.unlock();
+                check();
+                lock.lock();
+            }
+        });
+    } catch (const std::system_error& error) {
+        return fail("Cannot start the clock's watcher: " + error.code().message());
+    }
+    return {};
 }
 
 }  // namespace vantorr::web

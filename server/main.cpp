@@ -45,7 +45,7 @@ UsageCollector usage_collector(const WebOptions& options, const std::filesystem:
 // prints its lines on standard output, after the address line's own flush.
 Result<std::shared_ptr<ClockKeeper>> clock_keeper_for(const std::shared_ptr<Runtime>& runtime) {
     if (auto held = runtime->hold_clock(); !held) return fail(held.error());
-    ClockHold hold{
+    ClockControls hold{
         // A failed save on the way is recorded like an autosave's, and the
         // page shows it when it comes back.
         [runtime] { (void)runtime->hold_clock(); },
@@ -91,7 +91,7 @@ Status serve_until_signal(const WebOptions& options) {
         std::move(collect_usage), page_signals_for(keeper.value()));
     if (!server) return fail(server.error());
     if (auto clock = shared->start_clock(steady_time_source()); !clock) return fail(clock.error());
-    keeper.value()->watch();
+    if (auto watching = keeper.value()->watch(); !watching) return watching;
 
     // The one line of normal output. The token appears nowhere else.
     std::printf("Vantorr is running: open %s in your browser (Ctrl+C saves and stops).\n",
