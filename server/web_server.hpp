@@ -35,8 +35,9 @@ public:
     // Listens on 127.0.0.1 at `port` (0: a free port the system picks) and,
     // when this computer has an IPv6 loopback, on ::1 at the same port, and
     // answers from then on, on threads of its own. Fails with
-    // "Cannot listen on 127.0.0.1:<port>: <reason>" or
-    // "Cannot start the HTTP engine on <address>:<port>.".
+    // "Cannot listen on 127.0.0.1:<port>: <reason>",
+    // "Cannot start the HTTP engine on <address>:<port>." or
+    // "Cannot start the server's threads: <reason>".
     // `page_signals` hears which pages ask for the world and leave (api_endpoints.hpp).
     static Result<std::unique_ptr<WebServer>> start(std::uint16_t port, ServerSecrets secrets,
                                                     CommandRunner run_command, UsageCollector collect_usage = {},
@@ -55,11 +56,14 @@ public:
     WebServer& operator=(const WebServer&) = delete;
     ~WebServer();
 
-    struct Engine;  // the routes, the connection table and the engine's daemons
+    // A started server's parts: the routes and the connection table the
+    // engine's callbacks reach, the answer threads, the deadline sweeper and
+    // the engine's daemons.
+    struct Running;
 
 private:
-    explicit WebServer(std::unique_ptr<Engine> engine);
-    std::unique_ptr<Engine> engine_;
+    explicit WebServer(std::unique_ptr<Running> running);
+    std::unique_ptr<Running> running_;
 };
 
 }  // namespace vantorr::web
