@@ -38,6 +38,9 @@ public:
     // (as the log and the reports are) cost one pass for the whole call.
     template <class Record>
     void append(std::string& out, u64 id, const Record& record);
+    // The same, with the record made by `make()` only when no text is kept.
+    template <class Make>
+    void append_made(std::string& out, u64 id, Make&& make);
 
     // Ends a call: the texts it did not ask for are dropped.
     void finish_call();
