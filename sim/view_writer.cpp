@@ -85,7 +85,7 @@ void ViewWriter::append_own(std::string& out, const World& world, std::vector<Se
     append_events(out, world);
 }
 
-void ViewWriter::append_own(std::string& out, const World& world, std::vector<IncidentReport> WorldView::*) {
+void ViewWriter::append_own(std::string& out, const World& world, std::vector<ShownReport> WorldView::*) {
     append_reports(out, world);
 }
 

@@ -72,7 +72,7 @@ private:
     // The keys the view's field list leaves to its writers, told apart by
     // the type of their WorldView member.
     void append_own(std::string& out, const World& world, std::vector<SecurityEvent> WorldView::*events);
-    void append_own(std::string& out, const World& world, std::vector<IncidentReport> WorldView::*reports);
+    void append_own(std::string& out, const World& world, std::vector<ShownReport> WorldView::*reports);
     void append_own(std::string& out, const World& world, const Catalog* WorldView::*catalog);
     void append_events(std::string& out, const World& world);
     void append_reports(std::string& out, const World& world);
