@@ -101,6 +101,9 @@ void append_rules(std::string& out) {
 
 std::string typescript_module() {
     DeclarationWriter declarations;
+    // The stored report, as the page names it where the review plays no part;
+    // the view's reports (ShownReport) carry its keys and their review.
+    declarations.type_of<IncidentReport>();
     declarations.type_of<WorldView>();
     std::string out(kPreamble);
     out += declarations.text();

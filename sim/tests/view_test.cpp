@@ -100,10 +100,16 @@ TEST(ViewJson, CopiesTheDefendersPartOfAFullSizeWorld) {
     const World world = test_support::full_size_world();
     const auto view = nlohmann::json::parse(view_to_json(view_of(world)));
     const auto whole = nlohmann::json::parse(world_to_json(world));
-    for (const char* key : {"tick", "cash", "paused", "servers", "network", "user", "events", "alerts", "reports",
-                            "detection"}) {
+    for (const char* key : {"tick", "cash", "paused", "servers", "network", "user", "events", "alerts", "detection"}) {
         EXPECT_EQ(view[key], whole[key]) << key;
     }
+    // A report in the view is the stored report with one key added: its review.
+    auto reports = view["reports"];
+    for (auto& report : reports) {
+        EXPECT_TRUE(report.contains("review"));
+        report.erase("review");
+    }
+    EXPECT_EQ(reports, whole["reports"]);
     EXPECT_EQ(view["catalog"], nlohmann::json::parse(kCatalogJson));
     EXPECT_EQ(view["events"].size(), 600u);
     EXPECT_EQ(view["reports"].size(), 20u);

@@ -1,4 +1,4 @@
-import type { Alert, IncidentReport, Server, ServiceSpec, ShownReport, WorldView } from "../api/types";
+import type { Alert, Server, ServiceSpec, ShownReport, WorldView } from "../api/types";
 import type { ConsoleState } from "./consoleState";
 
 // Values every view computes from the world and the page state on each render.
