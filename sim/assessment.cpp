@@ -191,7 +191,7 @@ std::vector<MissedSignal> missed_signals(const IncidentReport& report, u64 start
         // its event is never offered.
         auto matches = search(report.timeline, query);
         if (!matches || matches.value().empty()) continue;
-        found.push_back(MissedSignal{seconds_since(start, event.tick), event.event, event.host, event.source_ip,
+        found.push_back(MissedSignal{seconds_since(start, event.tick), std::string(label(event.event)), event.host, event.source_ip,
                                      event.message, std::move(query), matches.value().size()});
     }
     return found;
@@ -224,7 +224,7 @@ std::vector<ResponseTaken> responses(const IncidentReport& report, u64 start) {
     std::vector<ResponseTaken> taken;
     for (const auto& event : report.timeline) {
         if (auto summary = response_summary(event)) {
-            taken.push_back(ResponseTaken{seconds_since(start, event.tick), event.event, event.host, std::move(*summary)});
+            taken.push_back(ResponseTaken{seconds_since(start, event.tick), event.host, std::move(*summary)});
         }
     }
     return taken;

@@ -54,7 +54,7 @@ inline constexpr std::size_t kNotContainedFloor = 3;  // D
 // query finds (never 0: only queries that match are listed).
 struct MissedSignal {
     u64 seconds_in = 0;  // since the campaign started
-    EventKind event = EventKind::NETWORK_CONNECTION;
+    std::string event;   // the kind's label, as the log and its queries name it
     std::string host;
     std::string source_ip;
     std::string message;
@@ -66,7 +66,6 @@ struct MissedSignal {
 // One of the defender's own responses during the incident.
 struct ResponseTaken {
     u64 seconds_in = 0;  // since the campaign started
-    EventKind event = EventKind::HOST_ISOLATED;
     std::string host;
     std::string summary;
     bool operator==(const ResponseTaken&) const = default;

@@ -27,7 +27,6 @@ template <>
 struct Schema<ResponseTaken> {
     static constexpr auto fields = std::tuple{
         field("seconds_in", &ResponseTaken::seconds_in),
-        field("event", &ResponseTaken::event),
         field("host", &ResponseTaken::host),
         field("summary", &ResponseTaken::summary),
     };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assessment.hpp"
+#include "enum_names.hpp"
 #include "query.hpp"
 
 namespace vantorr {
@@ -148,7 +149,7 @@ TEST(ReportReview, MissedSignalsAreTheAttacksEventsBeforeTheFirstAlertEachFoundB
     ASSERT_EQ(review.missed_signals.size(), 2u);
     EXPECT_EQ(review.missed_signals[0].query, "event = network_connection AND host = WEB-01 AND source_ip = 192.0.2.41");
     EXPECT_EQ(review.missed_signals[0].seconds_in, 8u);
-    EXPECT_EQ(review.missed_signals[1].event, EventKind::AUTH_LOGIN_SUCCESS);
+    EXPECT_EQ(review.missed_signals[1].event, "AUTH_LOGIN_SUCCESS");
 
     // Undetected: every attack event may be missed, at most five distinct queries.
     const IncidentReport unseen = never_detected();
@@ -159,7 +160,7 @@ TEST(ReportReview, MissedSignalsAreTheAttacksEventsBeforeTheFirstAlertEachFoundB
         const auto found = search(unseen.timeline, signal.query);
         ASSERT_TRUE(found.ok()) << signal.query;
         EXPECT_EQ(found.value().size(), signal.matches) << signal.query;
-        EXPECT_EQ(found.value().front().event, signal.event) << signal.query;
+        EXPECT_EQ(label(found.value().front().event), signal.event) << signal.query;
     }
     EXPECT_TRUE(review_report(perimeter_stop()).missed_signals.size() == 3u)
         << "undetected perimeter stop: recon, failed login and the block itself";

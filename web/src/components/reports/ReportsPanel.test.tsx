@@ -165,7 +165,7 @@ describe("the after-action review", () => {
     missed_signals: [
       {
         seconds_in: 8,
-        event: "NETWORK_CONNECTION" as const,
+        event: "NETWORK_CONNECTION",
         host: "WEB-01",
         source_ip: "192.0.2.41",
         message: "Inbound connection to public service",
@@ -173,7 +173,7 @@ describe("the after-action review", () => {
         matches: 1,
       },
     ],
-    responses: [{ seconds_in: 40, event: "HOST_ISOLATED" as const, host: "WEB-01", summary: "Isolated WEB-01" }],
+    responses: [{ seconds_in: 40, host: "WEB-01", summary: "Isolated WEB-01" }],
     acted_on: [false, true],
   };
 
