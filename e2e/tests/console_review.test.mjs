@@ -26,6 +26,18 @@ const INCIDENT = [
 ];
 
 const tab = (page, caption) => page.getByRole("button", { name: new RegExp(`^${caption}`) });
+const consoleButton = (page) => page.getByRole("button", { name: /^Security console/ });
+
+/** Opens the security console (it starts closed) on the Incident review tab. */
+async function openReview(page) {
+  if (await page.locator(".collapsed-content").isVisible()) {
+    await page.getByRole("button", { name: "Expand", exact: true }).click();
+  }
+  if ((await consoleButton(page).getAttribute("aria-expanded")) !== "true") await consoleButton(page).click();
+  await consoleButton(page).and(page.locator('[aria-expanded="true"]')).waitFor();
+  await tab(page, "Incident review").click();
+  await page.getByRole("button", { name: /^Incident review/, pressed: true }).waitFor();
+}
 
 describe("the incident review teaches from the incident", () => {
   let dataDirectory;
@@ -58,8 +70,7 @@ describe("the incident review teaches from the incident", () => {
   });
 
   test("the review shows the grade, the missed signals and the record", TEST_LIMIT, async () => {
-    await tab(page, "Incident review").click();
-    await page.getByRole("button", { name: /^Incident review/, pressed: true }).waitFor();
+    await openReview(page);
     const badge = page.locator(".grade-badge");
     await badge.waitFor();
     assert.equal((await badge.textContent()).trim(), report.review.grade);
