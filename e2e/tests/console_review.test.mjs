@@ -81,6 +81,12 @@ describe("the incident review teaches from the incident", () => {
     );
     assert.equal((await page.locator(".record-grades li").last().textContent()).trim(), report.review.grade);
     for (const size of SIZES) await saveScreenshotAt(page, size, "review");
+    // The missed signals and what was done, further down the panel.
+    for (const size of [SIZES[0], SIZES[2]]) {
+      await page.setViewportSize(size);
+      await page.locator(".after-action-columns").scrollIntoViewIfNeeded();
+      await saveScreenshotAt(page, size, "review-signals");
+    }
     await page.setViewportSize(SIZES[0]);
   });
 
