@@ -1,7 +1,10 @@
 #include "assessment.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 #include "enum_names.hpp"
 #include "query.hpp"
