@@ -8,6 +8,8 @@
 
 namespace vantorr {
 
+ShownReport shown_report(const IncidentReport& report) { return ShownReport{report, review_report(report)}; }
+
 Result<WorldView> defender_view(const World& world, const Principal& principal, const std::string& network_id) {
     if (auto gate = check_identity(world, principal, network_id, true); !gate) return fail(gate.error());
     WorldView view;
@@ -20,7 +22,10 @@ Result<WorldView> defender_view(const World& world, const Principal& principal, 
     for (const auto& event : world.events) {
         if (view_layout::shows_event(world, event)) view.events.push_back(event);
     }
-    if (view_layout::shows_reports(world)) view.reports = world.reports;
+    if (view_layout::shows_reports(world)) {
+        view.reports.reserve(world.reports.size());
+        for (const auto& report : world.reports) view.reports.push_back(shown_report(report));
+    }
     view.catalog = &catalog();
     return view;
 }

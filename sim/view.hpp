@@ -5,10 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "assessment.hpp"
 #include "model.hpp"
 #include "result.hpp"
 
 namespace vantorr {
+
+// A report as the console sees it: the stored report as it is, and its
+// after-action review, derived from it whenever the view is built (never
+// stored, so saves and their tables do not change).
+struct ShownReport : IncidentReport {
+    ReportReview review;
+    bool operator==(const ShownReport&) const = default;
+};
+
+ShownReport shown_report(const IncidentReport& report);
 
 struct WorldView {
     u64 tick = 0;
@@ -20,7 +31,7 @@ struct WorldView {
     User user;
     std::vector<SecurityEvent> events;
     std::vector<Alert> alerts;
-    std::vector<IncidentReport> reports;
+    std::vector<ShownReport> reports;
     const Catalog* catalog = nullptr;  // the built-in catalogue, shared and read-only
     DetectionRule detection;
 };

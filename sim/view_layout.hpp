@@ -19,6 +19,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "assessment_schema.hpp"
 #include "model.hpp"
 #include "model_schema.hpp"
 #include "money.hpp"
@@ -66,6 +67,13 @@ decltype(auto) shown_part(const World& world, const Field& field) {
 }
 
 }  // namespace view_layout
+
+// A report in the view: every key of the stored report, then its review.
+template <>
+struct Schema<ShownReport> {
+    static constexpr auto fields =
+        std::tuple_cat(Schema<IncidentReport>::fields, std::tuple{field("review", &ShownReport::review)});
+};
 
 // Walked only by the view's users above: the model's JSON reader and writer
 // take no WorldView (its fields carry no presence, and the view is never read).

@@ -11,17 +11,22 @@ namespace vantorr {
 
 // ---- KeptTexts ------------------------------------------------------------------
 
-template <class Record>
-void KeptTexts::append(std::string& out, u64 id, const Record& record) {
+template <class Make>
+void KeptTexts::append_made(std::string& out, u64 id, Make&& make) {
     while (cursor_ < kept_.size() && kept_[cursor_].id < id) ++cursor_;
     if (cursor_ < kept_.size() && kept_[cursor_].id == id) {
         used_.push_back(std::move(kept_[cursor_]));
         ++cursor_;  // its text has moved: it must never be found again
     } else {
         used_.push_back({id, {}});
-        write_json(used_.back().json, record);
+        write_json(used_.back().json, make());
     }
     out.append(used_.back().json);
+}
+
+template <class Record>
+void KeptTexts::append(std::string& out, u64 id, const Record& record) {
+    append_made(out, id, [&]() -> const Record& { return record; });
 }
 
 void KeptTexts::finish_call() {
@@ -80,7 +85,7 @@ void ViewWriter::append_own(std::string& out, const World& world, std::vector<Se
     append_events(out, world);
 }
 
-void ViewWriter::append_own(std::string& out, const World& world, std::vector<IncidentReport> WorldView::*) {
+void ViewWriter::append_own(std::string& out, const World& world, std::vector<ShownReport> WorldView::*) {
     append_reports(out, world);
 }
 
@@ -118,10 +123,12 @@ void ViewWriter::append_reports(std::string& out, const World& world) {
             const IncidentReport& report = reports[i];
             if (i > 0) out.push_back(',');
             const bool campaign_running = world.campaign && world.campaign->id == report.id;
+            // The review is part of the report's text: derived from the report
+            // alone, it is kept (and only worked out again) with it.
             if (campaign_running || has_twin(reports, i)) {
-                write_json(out, report);
+                write_json(out, shown_report(report));
             } else {
-                reports_.append(out, report.id, report);
+                reports_.append_made(out, report.id, [&] { return shown_report(report); });
             }
         }
     }

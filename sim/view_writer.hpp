@@ -38,6 +38,9 @@ public:
     // (as the log and the reports are) cost one pass for the whole call.
     template <class Record>
     void append(std::string& out, u64 id, const Record& record);
+    // The same, with the record made by `make()` only when no text is kept.
+    template <class Make>
+    void append_made(std::string& out, u64 id, Make&& make);
 
     // Ends a call: the texts it did not ask for are dropped.
     void finish_call();
@@ -69,7 +72,7 @@ private:
     // The keys the view's field list leaves to its writers, told apart by
     // the type of their WorldView member.
     void append_own(std::string& out, const World& world, std::vector<SecurityEvent> WorldView::*events);
-    void append_own(std::string& out, const World& world, std::vector<IncidentReport> WorldView::*reports);
+    void append_own(std::string& out, const World& world, std::vector<ShownReport> WorldView::*reports);
     void append_own(std::string& out, const World& world, const Catalog* WorldView::*catalog);
     void append_events(std::string& out, const World& world);
     void append_reports(std::string& out, const World& world);

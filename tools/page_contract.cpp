@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "actions.hpp"
+#include "assessment.hpp"
 #include "catalog.hpp"
 #include "starting_world.hpp"
 #include "typescript_types.hpp"
@@ -82,6 +83,14 @@ void append_rules(std::string& out) {
     append_constant(out, "What segmenting the network costs, in whole dollars.", "SEGMENT_FEE_DOLLARS", kSegmentFee);
     append_constant(out, "The rack's size: the shop sells nothing once the world holds this many servers.",
                     "RACK_SLOTS", static_cast<long long>(kRackCapacity));
+    append_constant(out, "A report's grade: an alert within this many seconds of the campaign's start is on par.",
+                    "DETECT_PAR_SECONDS", static_cast<long long>(kDetectParSeconds));
+    append_constant(out, "A report's grade: containment within this many seconds is on par.", "CONTAIN_PAR_SECONDS",
+                    static_cast<long long>(kContainParSeconds));
+    append_constant(out, "A report's grade: a perimeter stop this quick, before any access, is an A.",
+                    "PERIMETER_PAR_SECONDS", static_cast<long long>(kPerimeterParSeconds));
+    append_constant(out, "A report's grade: how many of the attack's early events its review lists.",
+                    "MISSED_SIGNAL_LIMIT", static_cast<long long>(kMissedSignalLimit));
     append_constant(out, "The server a new world starts with, selected until the operator picks another.",
                     "STARTING_HOST", name_of(start.servers.front().id));
     append_constant(out, "The exercise offered first: the catalogue's first attack.", "STARTING_PRACTICE_KIND",
@@ -92,6 +101,9 @@ void append_rules(std::string& out) {
 
 std::string typescript_module() {
     DeclarationWriter declarations;
+    // The stored report, as the page names it where the review plays no part;
+    // the view's reports (ShownReport) carry its keys and their review.
+    declarations.type_of<IncidentReport>();
     declarations.type_of<WorldView>();
     std::string out(kPreamble);
     out += declarations.text();

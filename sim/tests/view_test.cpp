@@ -100,10 +100,16 @@ TEST(ViewJson, CopiesTheDefendersPartOfAFullSizeWorld) {
     const World world = test_support::full_size_world();
     const auto view = nlohmann::json::parse(view_to_json(view_of(world)));
     const auto whole = nlohmann::json::parse(world_to_json(world));
-    for (const char* key : {"tick", "cash", "paused", "servers", "network", "user", "events", "alerts", "reports",
-                            "detection"}) {
+    for (const char* key : {"tick", "cash", "paused", "servers", "network", "user", "events", "alerts", "detection"}) {
         EXPECT_EQ(view[key], whole[key]) << key;
     }
+    // A report in the view is the stored report with one key added: its review.
+    auto reports = view["reports"];
+    for (auto& report : reports) {
+        EXPECT_TRUE(report.contains("review"));
+        report.erase("review");
+    }
+    EXPECT_EQ(reports, whole["reports"]);
     EXPECT_EQ(view["catalog"], nlohmann::json::parse(kCatalogJson));
     EXPECT_EQ(view["events"].size(), 600u);
     EXPECT_EQ(view["reports"].size(), 20u);
@@ -164,7 +170,11 @@ TEST(DefenderView, LocalTrainingShowsWhatHostedWithholds) {
     const World world = world_after_one_incident();
     const WorldView view = view_of(world);
     EXPECT_TRUE(view.paused);
-    EXPECT_EQ(view.reports, world.reports);
+    ASSERT_EQ(view.reports.size(), world.reports.size());
+    for (std::size_t i = 0; i < world.reports.size(); ++i) {
+        EXPECT_EQ(static_cast<const IncidentReport&>(view.reports[i]), world.reports[i]) << "the stored report as it is";
+        EXPECT_EQ(view.reports[i].review, review_report(world.reports[i])) << "and its review beside it";
+    }
     EXPECT_EQ(event_ids(view.events), event_ids(world.events));
     const auto found = defender_logs(world, local_operator(), "local-network", "event = campaign_ended");
     ASSERT_TRUE(found.ok());

@@ -65,7 +65,12 @@ export function App({ session }: AppProps) {
         commands={commands}
       />
       {collapsed ? (
-        <CompactStrip latestOpenAlert={latestAlert} onlineCount={onlineCount(world)} commands={commands} />
+        <CompactStrip
+          latestOpenAlert={latestAlert}
+          onlineCount={onlineCount(world)}
+          dataLoss={state.notice !== "" && state.notice === state.dataLossAlarm ? state.dataLossAlarm : ""}
+          commands={commands}
+        />
       ) : (
         <>
           <WorkspaceBar paused={world.paused} windowMode={state.windowMode} commands={commands} />
@@ -95,6 +100,7 @@ export function App({ session }: AppProps) {
         notice={state.notice}
         connectionError={state.connectionError}
         windowFailure={state.windowFailure}
+        dataLossAlarm={state.dataLossAlarm}
         onDismiss={commands.dismissNotification}
       />
       <Dialogs world={world} state={state} commands={commands} />

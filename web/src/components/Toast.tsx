@@ -6,6 +6,8 @@ export interface ToastProps {
   connectionError: string;
   /** A notice with this text is a failure, shown in the error style. */
   windowFailure?: string;
+  /** A notice with this text is data leaving the network, shown in the error style. */
+  dataLossAlarm?: string;
   onDismiss: () => void;
 }
 
@@ -14,10 +16,10 @@ export interface ToastProps {
  * status region stays in the page while empty, so that screen readers, which
  * announce changes to a live region they already know, read each new text.
  */
-export function Toast({ notice, connectionError, windowFailure = "", onDismiss }: ToastProps) {
+export function Toast({ notice, connectionError, windowFailure = "", dataLossAlarm = "", onDismiss }: ToastProps) {
   const text = connectionError || notice;
   const classes = ["toast"];
-  if (connectionError || (notice !== "" && notice === windowFailure)) classes.push("toast-error");
+  if (connectionError || (notice !== "" && (notice === windowFailure || notice === dataLossAlarm))) classes.push("toast-error");
   if (text === "") classes.push("toast-empty");
   return (
     <div class={classes.join(" ")} role="status">

@@ -3,6 +3,8 @@ import { fakeTransport } from "../testing/transport";
 import { consoleCommands, type ConsoleCommands } from "./consoleCommands";
 import type { ConsoleState } from "./consoleState";
 import { createConsoleSession } from "./session";
+import { startLogSearch } from "./logSearch";
+import { makeWorld } from "../testing/world";
 
 // The views change the page's state only through these named actions; each
 // must change its own part of the state and nothing else.
@@ -27,5 +29,22 @@ describe("the page's named actions", () => {
     const start = session.store.get();
     run(consoleCommands(session));
     expect(session.store.get()).toEqual({ ...start, ...after });
+  });
+});
+
+describe("searchTheLog", () => {
+  it("opens the Event stream with the query in the box and runs that query", () => {
+    const session = createConsoleSession(fakeTransport("browser"), null);
+    session.store.update({ world: makeWorld(), consoleTab: "reports", queryText: "host = DB-01" });
+    const stop = startLogSearch(session);
+    const query = "event = network_connection AND host = WEB-01 AND source_ip = 192.0.2.41";
+    consoleCommands(session).searchTheLog(query);
+    const state = session.store.get();
+    expect(state.queryText).toBe(query);
+    expect(state.activeQuery).toBe(query);
+    expect(state.consoleTab).toBe("events");
+    expect(state.consoleExpanded).toBe(true);
+    expect(session.transport.searchLogs).toHaveBeenCalledWith(query);
+    stop();
   });
 });

@@ -33,6 +33,8 @@ export interface ConsoleCommands {
   pivotToAlert(alert: Alert): void;
   submitQuery(): void;
   clearQuery(): void;
+  /** Opens the Event stream with `query` in the search box and runs it. */
+  searchTheLog(query: string): void;
   chooseWindowMode(mode: WindowMode): void;
   toggleAlwaysOnTop(): void;
   minimize(): void;
@@ -60,6 +62,11 @@ export function consoleCommands(session: ConsoleSession): ConsoleCommands {
     pivotToAlert: (alert) => pivotToAlert(session, alert),
     submitQuery: () => submitQuery(session),
     clearQuery: () => clearQuery(session),
+    searchTheLog: (query) => {
+      store.update({ queryText: query });
+      void expandConsole(session, "events");
+      submitQuery(session);
+    },
     chooseWindowMode: (mode) => void chooseWindowMode(session, mode),
     toggleAlwaysOnTop: () => void toggleAlwaysOnTop(session),
     minimize: () => void minimizeWindow(session),

@@ -32,6 +32,8 @@ export interface ConsoleState {
    * within a second, before the operator could read it.
    */
   windowFailure: string;
+  /** The last data-loss alarm; shown as the notice, in the error style while the notice holds it. */
+  dataLossAlarm: string;
 }
 
 export function initialConsoleState(storage: PageStorage | null): ConsoleState {
@@ -55,6 +57,7 @@ export function initialConsoleState(storage: PageStorage | null): ConsoleState {
     selectedReportId: null,
     practiceKind: STARTING_PRACTICE_KIND,
     windowFailure: "",
+    dataLossAlarm: "",
   };
 }
 

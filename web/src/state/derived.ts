@@ -1,4 +1,4 @@
-import type { Alert, IncidentReport, Server, ServiceSpec, WorldView } from "../api/types";
+import type { Alert, Server, ServiceSpec, ShownReport, WorldView } from "../api/types";
 import type { ConsoleState } from "./consoleState";
 
 // Values every view computes from the world and the page state on each render.
@@ -38,6 +38,6 @@ export function onlineCount(world: WorldView): number {
   return world.servers.filter(isOnline).length;
 }
 
-export function shownReport(world: WorldView, state: Pick<ConsoleState, "selectedReportId">): IncidentReport | null {
+export function shownReport(world: WorldView, state: Pick<ConsoleState, "selectedReportId">): ShownReport | null {
   return world.reports.find((report) => report.id === state.selectedReportId) ?? world.reports.at(-1) ?? null;
 }

@@ -1,5 +1,6 @@
 import type { WorldView } from "../api/types";
 import type { ConsoleState } from "./consoleState";
+import { dataLossAlarm } from "./dataLossAlarm";
 import type { ConsoleSession } from "./session";
 
 // Refreshes and actions both bring whole worlds, and their answers can cross
@@ -27,6 +28,8 @@ export function showWorld(
 ): boolean {
   if (requestNumber <= session.worldShown) return false;
   session.worldShown = requestNumber;
-  session.store.update({ ...patch, world });
+  // Data leaving the network outranks whatever else this world would say.
+  const alarm = dataLossAlarm(session.store.get().world, world);
+  session.store.update(alarm ? { ...patch, world, notice: alarm, dataLossAlarm: alarm } : { ...patch, world });
   return true;
 }

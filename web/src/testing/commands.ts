@@ -22,6 +22,7 @@ export function fakeCommands(): { [K in keyof ConsoleCommands]: ReturnType<typeo
     pivotToAlert: vi.fn(),
     submitQuery: vi.fn(),
     clearQuery: vi.fn(),
+    searchTheLog: vi.fn(),
     chooseWindowMode: vi.fn(),
     toggleAlwaysOnTop: vi.fn(),
     minimize: vi.fn(),

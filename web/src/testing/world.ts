@@ -1,4 +1,4 @@
-import type { Alert, IncidentReport, Server, WorldView } from "../api/types";
+import type { Alert, Server, ShownReport, WorldView } from "../api/types";
 
 // A small, valid defender view for tests: the starting world's one web server.
 
@@ -34,7 +34,7 @@ export function makeAlert(overrides: Partial<Alert> = {}): Alert {
   };
 }
 
-export function makeReport(overrides: Partial<IncidentReport> = {}): IncidentReport {
+export function makeReport(overrides: Partial<ShownReport> = {}): ShownReport {
   return {
     id: 1,
     closed_tick: 100,
@@ -49,6 +49,7 @@ export function makeReport(overrides: Partial<IncidentReport> = {}): IncidentRep
     lost_revenue: 0,
     recommendations: [],
     timeline: [],
+    review: { grade: "B", reasons: [], missed_signals: [], responses: [], acted_on: [] },
     ...overrides,
   };
 }

@@ -4,6 +4,7 @@ import type { ConsoleCommands } from "../../state/consoleCommands";
 import { FIRST_INCIDENT_SECONDS } from "@core/contract";
 import { ActionButton } from "../ActionButton";
 import { Modal } from "./Modal";
+import { GradingGuide } from "../reports/GradingGuide";
 import "./GuideDialog.css";
 
 const STEPS = [
@@ -66,6 +67,7 @@ export function GuideDialog({ attacks, practiceKind, busy, commands }: GuideDial
           </li>
         ))}
       </ol>
+      <GradingGuide />
       <div class="practice-box">
         <div class="eyebrow">SANDBOX EXERCISE</div>
         <p class="practice-description">Start a simulated incident now. It affects your current homelab.</p>

@@ -6,16 +6,20 @@ import type { ConsoleCommands } from "../../state/consoleCommands";
 export interface CompactStripProps {
   latestOpenAlert: Alert | null;
   onlineCount: number;
+  /** A data-loss alarm still on show: the strip carries it, in the error style. */
+  dataLoss?: string;
   commands: ConsoleCommands;
 }
 
 /** The collapsed window's one line: the most urgent thing, and the way back to the full console. */
-export const CompactStrip = memo(function CompactStrip({ latestOpenAlert, onlineCount, commands }: CompactStripProps) {
+export const CompactStrip = memo(function CompactStrip({ latestOpenAlert, onlineCount, dataLoss = "", commands }: CompactStripProps) {
   return (
-    <section class="collapsed-content">
-      <span class={latestOpenAlert ? "status-dot amber" : "status-dot"} />
+    <section class={dataLoss ? "collapsed-content data-loss" : "collapsed-content"}>
+      <span class={dataLoss ? "status-dot red" : latestOpenAlert ? "status-dot amber" : "status-dot"} />
       <span class="compact-text">
-        {latestOpenAlert
+        {dataLoss
+          ? dataLoss
+          : latestOpenAlert
           ? `${latestOpenAlert.title} · ${latestOpenAlert.host}`
           : `${onlineCount} services online · your little corner of the internet`}
       </span>

@@ -1,11 +1,13 @@
 import { ShieldAlert, ShieldCheck } from "lucide-preact";
-import type { IncidentReport } from "../../api/types";
+import type { ShownReport } from "../../api/types";
+import type { ConsoleCommands } from "../../state/consoleCommands";
 import { formatMoney } from "../../format";
 import { EventTable } from "../events/EventTable";
+import { AfterAction } from "./AfterAction";
 import { attackerLine, isContained, reportEyebrow, reportHeadline, secondsOr } from "./reportText";
 
 /** One post-incident report: outcome, the six measures, cause and lessons, and the campaign's timeline. */
-export function ReportView({ report }: { report: IncidentReport }) {
+export function ReportView({ report, commands }: { report: ShownReport; commands: ConsoleCommands }) {
   const contained = isContained(report);
   return (
     <article class="report-content">
@@ -31,6 +33,7 @@ export function ReportView({ report }: { report: IncidentReport }) {
         </Metric>
         <Metric label="LOST REVENUE*">{formatMoney(report.lost_revenue)}</Metric>
       </dl>
+      <AfterAction report={report} commands={commands} />
       <div class="report-analysis">
         <section>
           <div class="eyebrow">ROOT CAUSE</div>

@@ -1,13 +1,13 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen } from "@testing-library/preact";
 import { describe, expect, it } from "vitest";
-import type { IncidentReport, SecurityEvent } from "../../api/types";
+import type { SecurityEvent, ShownReport } from "../../api/types";
 import { initialConsoleState, type ConsoleState } from "../../state/consoleState";
 import { fakeCommands } from "../../testing/commands";
 import { makeReport, makeWorld } from "../../testing/world";
 import { ReportsPanel } from "./ReportsPanel";
 
-function renderPanel(reports: IncidentReport[], state: Partial<ConsoleState> = {}) {
+function renderPanel(reports: ShownReport[], state: Partial<ConsoleState> = {}) {
   const commands = fakeCommands();
   const world = makeWorld({ reports });
   const consoleState: ConsoleState = { ...initialConsoleState(null), world, ...state };
@@ -155,5 +155,40 @@ describe("ReportsPanel", () => {
     const { commands } = renderPanel(twentyReports);
     choose(screen.getByRole("combobox"), "12");
     expect(commands.selectReport).toHaveBeenCalledWith(12);
+  });
+});
+
+describe("the after-action review", () => {
+  const review = {
+    grade: "C",
+    reasons: ["Detected in 45 s, slower than the par of 30 s."],
+    missed_signals: [
+      {
+        seconds_in: 8,
+        event: "NETWORK_CONNECTION",
+        host: "WEB-01",
+        source_ip: "192.0.2.41",
+        message: "Inbound connection to public service",
+        query: "event = network_connection AND host = WEB-01 AND source_ip = 192.0.2.41",
+        matches: 1,
+      },
+    ],
+    responses: [{ seconds_in: 40, host: "WEB-01", summary: "Isolated WEB-01" }],
+    acted_on: [false, true],
+  };
+
+  it("shows the grade, its reasons, the missed signals with a search button, and what was done", () => {
+    const { container, commands } = renderPanel([
+      makeReport({ id: 1, review: { ...review, grade: "A" } }),
+      makeReport({ id: 2, closed_tick: 300, recommendations: ["Rotate.", "Isolate."], review }),
+    ]);
+    expect(text(container, ".grade-badge")).toBe("C");
+    expect(text(container, ".grade-reasons")).toBe("Detected in 45 s, slower than the par of 30 s.");
+    expect(text(container, ".missed-signals code")).toBe(review.missed_signals[0].query);
+    fireEvent.click(screen.getByRole("button", { name: "Search the log" }));
+    expect(commands.searchTheLog).toHaveBeenCalledWith(review.missed_signals[0].query);
+    expect(text(container, ".responses")).toBe("+40s Isolated WEB-01");
+    expect([...container.querySelectorAll(".acted-on li")].map((item) => item.className)).toEqual(["not-done", "done"]);
+    expect([...container.querySelectorAll(".record-grades li")].map((item) => item.textContent)).toEqual(["A", "C"]);
   });
 });

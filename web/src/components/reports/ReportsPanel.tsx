@@ -5,6 +5,7 @@ import type { ConsoleState } from "../../state/consoleState";
 import { shownReport } from "../../state/derived";
 import { ReportPicker } from "./ReportPicker";
 import { ReportView } from "./ReportView";
+import { RunningRecordBar } from "./RunningRecordBar";
 import "./ReportsPanel.css";
 
 /** The part of the page's state the Incident review tab reads. */
@@ -23,8 +24,9 @@ export function ReportsPanel({ world, state, commands }: ReportsPanelProps) {
     <div class="reports-panel">
       {report ? (
         <>
+          <RunningRecordBar reports={world.reports} />
           <ReportPicker reports={world.reports} shownId={report.id} commands={commands} />
-          <ReportView report={report} />
+          <ReportView report={report} commands={commands} />
         </>
       ) : (
         <div class="empty">
