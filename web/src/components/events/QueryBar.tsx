@@ -135,7 +135,9 @@ export function QueryBar({ queryText, activeQuery, queryError, events, searchHis
               onMouseDown={(event) => event.preventDefault()}
               onClick={() => accept(option)}
             >
-              <span class="option-kind">{option.kind}</span>
+              <span class="option-kind" aria-hidden="true">
+                {option.kind}
+              </span>
               {option.label}
             </li>
           ))}
