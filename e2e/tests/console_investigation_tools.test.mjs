@@ -134,7 +134,7 @@ describe("investigation tools", () => {
     await box.press("Escape"); // closes the completion list the typing opened
     await box.press("Enter");
     await page.getByText("No matching events.").waitFor({ timeout: 10_000 });
-    const suggestion = page.getByRole("button", { name: /^Did you mean/ });
+    const suggestion = page.getByRole("button", { name: "Did you mean event = AUTH_LOGIN_FAILED?" });
     assert.equal((await suggestion.textContent()).trim(), "Did you mean event = AUTH_LOGIN_FAILED?");
     for (const size of SIZES) await saveScreenshotAt(page, size, "investigation-tools-suggestion");
     await page.setViewportSize(WIDE);

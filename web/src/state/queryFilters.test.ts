@@ -52,7 +52,7 @@ describe("queries built by clicking", () => {
     const log: SecurityEvent[] = Array.from({ length: 600 }, (_, index) => ({
       id: index + 1,
       tick: index,
-      event: ["AUTH_LOGIN_FAILED", "HTTP_REQUEST", "FIREWALL_BLOCK"][index % 3]!,
+      event: (["AUTH_LOGIN_FAILED", "HTTP_REQUEST", "FIREWALL_BLOCK"] as const)[index % 3]!,
       host: `WEB-0${(index % 8) + 1}`,
       source_ip: `198.51.100.${index % 97}`,
       destination: "",
@@ -72,7 +72,7 @@ describe("queries built by clicking", () => {
 describe("field statistics", () => {
   it("counts the shown rows per field: top five, most frequent first, ties by value, empty texts left out", () => {
     const hosts = ["A", "B", "B", "C", "C", "C", "D", "E", "F", "G"];
-    const rows = hosts.map((host, index) => ({
+    const rows = hosts.map((host, index): SecurityEvent => ({
       id: index,
       tick: index,
       event: "HTTP_REQUEST",

@@ -2,7 +2,7 @@ import { memo } from "preact/compat";
 import { Search } from "lucide-preact";
 import type { SecurityEvent } from "../../api/types";
 import { formatClock } from "../../format";
-import { isWritableValue, type SearchField } from "../../state/queryFilters";
+import { isSearchField, isWritableValue, type SearchField } from "../../state/queryFilters";
 import { eventRowClass, shownUser } from "./eventRow";
 import { moveCellFocus } from "./cellFocus";
 import "./EventTable.css";
@@ -34,6 +34,7 @@ export const EventTable = memo(function EventTable({ events, filterOn, suggestio
       aria-label="Security event logs"
       tabIndex={0}
       onKeyDown={filterOn ? moveCellFocus : undefined}
+      onClick={filterOn ? (event) => filterFromCell(event, filterOn) : undefined}
     >
       <table>
         <colgroup>
@@ -62,7 +63,12 @@ export const EventTable = memo(function EventTable({ events, filterOn, suggestio
           <strong>No matching events.</strong>
           <small>Try clearing the filter or waiting for new telemetry.</small>
           {suggestion && applySuggestion && (
-            <button type="button" class="text-button did-you-mean" onClick={() => applySuggestion(suggestion)}>
+            <button
+              type="button"
+              class="text-button did-you-mean"
+              aria-label={`Did you mean ${suggestion}?`}
+              onClick={() => applySuggestion(suggestion)}
+            >
               Did you mean <code>{suggestion}</code>?
             </button>
           )}
@@ -132,6 +138,14 @@ const EventRow = memo(
   (previous, next) => previous.event.id === next.event.id && previous.filterOn === next.filterOn,
 );
 
+// One listener for the whole table rather than one per value: a full log
+// holds some two thousand of these buttons.
+function filterFromCell(event: MouseEvent, filterOn: FilterOn): void {
+  const target = event.target instanceof Element ? event.target.closest<HTMLElement>(".cell-filter") : null;
+  const field = target?.dataset.field;
+  if (target && field && isSearchField(field)) filterOn(field, target.textContent ?? "");
+}
+
 /**
  * A value the player can filter on, as a button; plain text in a report's
  * timeline and for a value no filter can name. The buttons are out of the
@@ -147,7 +161,6 @@ function CellValue({ field, value, filterOn }: { field: SearchField; value: stri
       data-field={field}
       tabIndex={-1}
       aria-label={`Filter on ${field} = ${value}`}
-      onClick={() => filterOn(field, value)}
     >
       {value}
     </button>

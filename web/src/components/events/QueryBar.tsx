@@ -49,7 +49,8 @@ export function QueryBar({ queryText, activeQuery, queryError, events, searchHis
   };
   const recall = (step: 1 | -1) => {
     const unchanged = queryText.trim() === "" || queryText === (recalled >= 0 ? searchHistory[recalled] : activeQuery);
-    if (!unchanged) return false;
+    // Down from the box itself (nothing recalled) opens the list instead.
+    if (!unchanged || (step === -1 && recalled < 0)) return false;
     let index = recalled + step;
     // The box already shows the newest entry when it holds the query just run.
     if (step === 1 && recalled < 0 && searchHistory[0] === queryText) index += 1;
