@@ -7,7 +7,10 @@ import { ReportsPanel, type ReportsState } from "../reports/ReportsPanel";
 import { ResponsePanel, type ResponseState } from "../response/ResponsePanel";
 
 /** The part of the page's state the console reads: its tab's, and each tab's own. */
-export type SecurityConsoleState = Pick<ConsoleState, "consoleTab" | "consoleFullHeight"> & EventsState & ResponseState & ReportsState;
+export type SecurityConsoleState = Pick<ConsoleState, "consoleTab" | "consoleFullHeight"> &
+  EventsState &
+  ResponseState &
+  ReportsState;
 
 interface SecurityConsoleProps {
   world: WorldView;
