@@ -82,6 +82,7 @@ export function App({ session }: AppProps) {
           />
           <ConsoleBar
             expanded={state.consoleExpanded}
+            fullHeight={state.consoleFullHeight}
             openAlertCount={alerts.length}
             latestOpenAlert={latestAlert}
             commands={commands}

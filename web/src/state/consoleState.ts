@@ -1,6 +1,7 @@
 import { STARTING_HOST, STARTING_PRACTICE_KIND } from "@core/contract";
 import type { SecurityEvent, WorldView } from "../api/types";
-import { readStored, WINDOW_MODE_KEY, type PageStorage } from "./pageStorage";
+import { CONSOLE_FULL_HEIGHT_KEY, readStored, WINDOW_MODE_KEY, type PageStorage } from "./pageStorage";
+import { readSearchHistory } from "./searchHistory";
 
 export type ConsoleTab = "events" | "response" | "reports";
 export type WindowMode = "bottom" | "right" | "floating" | "collapsed";
@@ -34,6 +35,10 @@ export interface ConsoleState {
   windowFailure: string;
   /** The last data-loss alarm; shown as the notice, in the error style while the notice holds it. */
   dataLossAlarm: string;
+  /** The last distinct queries the core accepted, newest first. */
+  searchHistory: string[];
+  /** The open console takes the scene's room too, for reading the log. */
+  consoleFullHeight: boolean;
 }
 
 export function initialConsoleState(storage: PageStorage | null): ConsoleState {
@@ -58,6 +63,8 @@ export function initialConsoleState(storage: PageStorage | null): ConsoleState {
     practiceKind: STARTING_PRACTICE_KIND,
     windowFailure: "",
     dataLossAlarm: "",
+    searchHistory: readSearchHistory(storage),
+    consoleFullHeight: readStored(storage, CONSOLE_FULL_HEIGHT_KEY) === "true",
   };
 }
 

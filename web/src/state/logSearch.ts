@@ -1,5 +1,6 @@
 import type { WorldView } from "../api/types";
 import type { ConsoleState } from "./consoleState";
+import { rememberSearch } from "./investigation";
 import type { ConsoleSession } from "./session";
 
 // The active log search. While a query is active the event table shows its
@@ -19,6 +20,7 @@ export async function runLogSearch(session: ConsoleSession): Promise<void> {
   const result = await session.transport.searchLogs(activeQuery);
   if (run !== session.searchRun) return;
   session.store.update(result.ok ? { searchResults: result.value, queryError: "" } : { queryError: result.error });
+  if (result.ok) rememberSearch(session, activeQuery);
 }
 
 /** Re-runs the search on the changes that can change its answer. Returns the stop function. */

@@ -6,6 +6,8 @@ export type PageStorage = Pick<Storage, "getItem" | "setItem">;
 
 export const WINDOW_MODE_KEY = "vantorr-window-mode";
 export const WINDOW_INITIALIZED_KEY = "vantorr-window-initialized";
+export const SEARCH_HISTORY_KEY = "vantorr-search-history";
+export const CONSOLE_FULL_HEIGHT_KEY = "vantorr-console-full-height";
 
 /** One of the window's storages, or none when the browser refuses it (it throws on access). */
 export function storageOf(read: () => Storage): PageStorage | null {

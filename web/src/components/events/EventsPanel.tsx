@@ -3,15 +3,17 @@ import type { WorldView } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import type { ConsoleState } from "../../state/consoleState";
 import { openAlerts, selectedServer } from "../../state/derived";
+import { suggestCorrection } from "../../state/queryCompletion";
 import { AlertList } from "./AlertList";
 import { EventTable } from "./EventTable";
+import { FieldStatisticsPanel } from "./FieldStatistics";
 import { QueryBar } from "./QueryBar";
 import "./EventsPanel.css";
 
 /** The part of the page's state the Event stream tab reads. */
 export type EventsState = Pick<
   ConsoleState,
-  "selectedHost" | "queryText" | "activeQuery" | "queryError" | "searchResults"
+  "selectedHost" | "queryText" | "activeQuery" | "queryError" | "searchResults" | "searchHistory"
 >;
 
 interface EventsPanelProps {
@@ -24,6 +26,10 @@ interface EventsPanelProps {
 export function EventsPanel({ world, state, commands }: EventsPanelProps) {
   const filtered = state.activeQuery !== "";
   const server = selectedServer(world, state);
+  const rows = filtered ? state.searchResults : world.events;
+  // Only a search that ran and found nothing gets a correction.
+  const suggestion =
+    filtered && rows.length === 0 && state.queryError === "" ? suggestCorrection(state.activeQuery, world.events) : null;
   return (
     <div class="events-panel">
       <AlertList
@@ -37,6 +43,8 @@ export function EventsPanel({ world, state, commands }: EventsPanelProps) {
           queryText={state.queryText}
           activeQuery={state.activeQuery}
           queryError={state.queryError}
+          events={world.events}
+          searchHistory={state.searchHistory}
           commands={commands}
         />
         <div class="log-toolbar">
@@ -51,7 +59,15 @@ export function EventsPanel({ world, state, commands }: EventsPanelProps) {
             </button>
           )}
         </div>
-        <EventTable events={filtered ? state.searchResults : world.events} />
+        <div class="log-body">
+          <EventTable
+            events={rows}
+            filterOn={commands.filterOn}
+            suggestion={suggestion}
+            applySuggestion={commands.runQuery}
+          />
+          <FieldStatisticsPanel events={rows} filterOn={commands.filterOn} />
+        </div>
       </div>
     </div>
   );

@@ -12,7 +12,13 @@ export function eventRowClass(event: Pick<SecurityEvent, "event" | "user">): str
 /** The message, then the user (unless an anonymous visitor) and the destination when there is one. */
 export function eventMessageLine(event: Pick<SecurityEvent, "message" | "user" | "destination">): string {
   let line = event.message;
-  if (event.user !== "" && event.user !== "visitor") line += ` · user=${event.user}`;
+  const user = shownUser(event);
+  if (user) line += ` · user=${user}`;
   if (event.destination !== "") line += ` · dst=${event.destination}`;
   return line;
+}
+
+/** The user the message line names, or null: an anonymous visitor is not worth the room. */
+export function shownUser(event: Pick<SecurityEvent, "user">): string | null {
+  return event.user !== "" && event.user !== "visitor" ? event.user : null;
 }

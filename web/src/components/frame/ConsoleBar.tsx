@@ -1,10 +1,11 @@
 import { memo } from "preact/compat";
-import { ChevronDown, Terminal } from "lucide-preact";
+import { ChevronDown, Maximize2, Minimize2, Terminal } from "lucide-preact";
 import type { Alert } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 
 interface ConsoleBarProps {
   expanded: boolean;
+  fullHeight: boolean;
   openAlertCount: number;
   latestOpenAlert: Alert | null;
   commands: ConsoleCommands;
@@ -13,6 +14,7 @@ interface ConsoleBarProps {
 /** Opens and closes the security console; says what it is watching. */
 export const ConsoleBar = memo(function ConsoleBar({
   expanded,
+  fullHeight,
   openAlertCount,
   latestOpenAlert,
   commands,
@@ -35,6 +37,18 @@ export const ConsoleBar = memo(function ConsoleBar({
           ? `${latestOpenAlert.title} on ${latestOpenAlert.host}`
           : "Observing authentication, endpoints & network flows"}
       </span>
+      {expanded && (
+        <button
+          type="button"
+          class={fullHeight ? "full-height-button active" : "full-height-button"}
+          aria-pressed={fullHeight}
+          title={fullHeight ? "Show the scene again" : "Give the console the window's whole height"}
+          onClick={commands.toggleFullHeight}
+        >
+          {fullHeight ? <Minimize2 size={13} aria-hidden="true" /> : <Maximize2 size={13} aria-hidden="true" />}
+          Full height
+        </button>
+      )}
       <span class="shortcut">LOCAL SIMULATION</span>
     </div>
   );

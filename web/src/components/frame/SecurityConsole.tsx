@@ -7,7 +7,10 @@ import { ReportsPanel, type ReportsState } from "../reports/ReportsPanel";
 import { ResponsePanel, type ResponseState } from "../response/ResponsePanel";
 
 /** The part of the page's state the console reads: its tab's, and each tab's own. */
-export type SecurityConsoleState = Pick<ConsoleState, "consoleTab"> & EventsState & ResponseState & ReportsState;
+export type SecurityConsoleState = Pick<ConsoleState, "consoleTab" | "consoleFullHeight"> &
+  EventsState &
+  ResponseState &
+  ReportsState;
 
 interface SecurityConsoleProps {
   world: WorldView;
@@ -20,7 +23,8 @@ export function SecurityConsole({ world, state, commands }: SecurityConsoleProps
   const tab = state.consoleTab;
   const reportCount = world.reports.length;
   return (
-    <section class="security-console">
+    // At full height the frame folds the scene away (frame.css).
+    <section class={state.consoleFullHeight ? "security-console full-height" : "security-console"}>
       <div class="console-tabs">
         <TabButton tab="events" current={tab} commands={commands}>
           <Activity size={14} aria-hidden="true" />

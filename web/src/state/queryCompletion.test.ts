@@ -1,0 +1,73 @@
+import { describe, expect, it } from "vitest";
+import type { SecurityEvent } from "../api/types";
+import { closestValue, completionsFor, suggestCorrection } from "./queryCompletion";
+
+function event(id: number, fields: Partial<SecurityEvent> = {}): SecurityEvent {
+  return {
+    id,
+    tick: id,
+    event: "AUTH_LOGIN_FAILED",
+    host: "WEB-01",
+    source_ip: "192.0.2.41",
+    destination: "WEB-01",
+    user: "deploy",
+    message: "",
+    ...fields,
+  };
+}
+
+const log = [
+  event(1),
+  event(2),
+  event(3, { event: "AUTH_LOGIN_SUCCESS" }),
+  event(4, { event: "HTTP_REQUEST", source_ip: "198.51.100.12", user: "visitor" }),
+  event(5, { event: "HTTP_REQUEST", host: "DB-01", source_ip: "198.51.100.12", user: "visitor" }),
+  event(6, { event: "SERVICE_STARTED", source_ip: "", user: "system" }),
+];
+
+describe("completion", () => {
+  it.each([
+    ["field names for a start", "ho", ["host = "]],
+    ["every field for a blank last filter", "host = WEB-01 AND ", ["host = WEB-01 AND event = ", "host = WEB-01 AND host = ", "host = WEB-01 AND source_ip = ", "host = WEB-01 AND user = "]],
+    ["field names ignore case", "SOURCE", ["source_ip = "]],
+    ["no field matches", "port", []],
+    ["the log's event names in its own case, most frequent first", "event = auth", ["event = AUTH_LOGIN_FAILED", "event = AUTH_LOGIN_SUCCESS"]],
+    ["values after an opening quote", 'event = "http', ["event = HTTP_REQUEST"]],
+    ["values of the last filter only", "user = deploy AND host = d", ["user = deploy AND host = DB-01"]],
+    ["no empty values", "source_ip = ", ["source_ip = 192.0.2.41", "source_ip = 198.51.100.12"]],
+    ["nothing for an unknown field", "port = 2", []],
+  ])("%s", (_why, text, expected) => {
+    expect(completionsFor(text, log, []).map((option) => option.text)).toEqual(expected);
+  });
+
+  it("an empty box offers the recent searches, newest first", () => {
+    const history = ["host = WEB-01", "user = deploy"];
+    expect(completionsFor("  ", log, history)).toEqual([
+      { kind: "recent", label: "host = WEB-01", text: "host = WEB-01" },
+      { kind: "recent", label: "user = deploy", text: "user = deploy" },
+    ]);
+  });
+});
+
+describe("suggestion for a search that found nothing", () => {
+  it.each([
+    ["an unknown word far from every value", "event = auth_failure", null],
+    ["a typo one letter off", "event = auth_login_faild", "event = AUTH_LOGIN_FAILED"],
+    ["the same letters without underscores", "event = authloginsuccess", "event = AUTH_LOGIN_SUCCESS"],
+    ["a prefix", "event = service", "event = SERVICE_STARTED"],
+    ["a host two edits off", "host = WEB01", "host = WEB-01"],
+    ["the other filters kept as written", "HOST=web-01 AND user = deplyo", "HOST=web-01 AND user = deploy"],
+    ["every value exact (only the combination is empty)", "host = DB-01 AND user = deploy", null],
+    ["an exact value in other case", "event = http_request AND host = nope-99", null],
+    ["a query the core refuses", "host = web 01", null],
+  ])("%s", (_why, query, expected) => {
+    expect(suggestCorrection(query, log)).toBe(expected);
+  });
+
+  it("prefers the same letters over a prefix over an edit, and the more frequent on a tie", () => {
+    expect(closestValue("ab", ["abc", "a_b"])).toBe("a_b");
+    expect(closestValue("abcd", ["abce", "abcde"])).toBe("abcde");
+    expect(closestValue("abcx", ["abcy", "abcz"])).toBe("abcy");
+    expect(closestValue("abcxyz", ["abc"])).toBeNull();
+  });
+});

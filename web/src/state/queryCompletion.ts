@@ -1,0 +1,119 @@
+import type { SecurityEvent } from "../api/types";
+import { knownValues } from "./fieldStatistics";
+import { isSearchField, isWritableValue, parseFilters, SEARCH_FIELDS, sameValue } from "./queryFilters";
+
+// The search box's help: what the player could type next, and a correction
+// when a search found nothing because a value is slightly off. Both come
+// from the values the log holds, so they teach the log's own words.
+
+export const COMPLETIONS_SHOWN = 8;
+
+export interface Completion {
+  kind: "field" | "value" | "recent";
+  /** What the option shows. */
+  label: string;
+  /** The box's whole text once the option is accepted. */
+  text: string;
+}
+
+/**
+ * The options for the box holding `text` (the caret at its end): the recent
+ * searches when it is empty, the field names while the last filter has no
+ * "=", then the values of that field present in `events`.
+ */
+export function completionsFor(text: string, events: readonly SecurityEvent[], history: readonly string[]): Completion[] {
+  if (text.trim() === "") return history.map((query) => ({ kind: "recent", label: query, text: query }));
+  const joinerAt = text.lastIndexOf(" AND ");
+  const before = joinerAt < 0 ? "" : text.slice(0, joinerAt + 5);
+  const part = text.slice(before.length);
+  const equals = part.indexOf("=");
+  if (equals < 0) {
+    const typed = part.trim().toLowerCase();
+    return SEARCH_FIELDS.filter((field) => field.startsWith(typed)).map((field) => ({
+      kind: "field",
+      label: field,
+      text: `${before}${field} = `,
+    }));
+  }
+  const field = part.slice(0, equals).trim().toLowerCase();
+  if (!isSearchField(field)) return [];
+  const typed = part.slice(equals + 1).trimStart().replace(/^"/, "").toLowerCase();
+  return knownValues(events, field)
+    .filter((value) => isWritableValue(value) && value.toLowerCase().startsWith(typed))
+    .slice(0, COMPLETIONS_SHOWN)
+    .map((value) => ({ kind: "value", label: value, text: `${before}${field} = ${value}` }));
+}
+
+/**
+ * For a query that found nothing: the same query with each value the log
+ * does not hold replaced by the log's closest one, or null when some such
+ * value has no close match (or every value is in the log, so the filters
+ * only found nothing together).
+ */
+export function suggestCorrection(query: string, events: readonly SecurityEvent[]): string | null {
+  const filters = parseFilters(query);
+  if (filters === null) return null;
+  let corrected = false;
+  const parts: string[] = [];
+  for (const filter of filters) {
+    const known = knownValues(events, filter.field);
+    if (known.some((value) => sameValue(value, filter.value))) {
+      parts.push(filter.text);
+      continue;
+    }
+    const closest = closestValue(filter.value, known);
+    if (closest === null) return null;
+    parts.push(`${filter.field} = ${closest}`);
+    corrected = true;
+  }
+  return corrected ? parts.join(" AND ") : null;
+}
+
+/**
+ * The known value nearest to `typed`: the same letters ignoring case and
+ * underscores first, then one that `typed` begins, then the smallest edit
+ * distance within a short value's reach (1 for up to four characters, else 2).
+ * Ties go to the more frequent value (`known` is ordered that way).
+ */
+export function closestValue(typed: string, known: readonly string[]): string | null {
+  const lowered = typed.toLowerCase();
+  const letters = lowered.replaceAll("_", "");
+  const reach = lowered.length <= 4 ? 1 : 2;
+  let best: string | null = null;
+  let bestScore = Number.POSITIVE_INFINITY;
+  for (const value of known) {
+    if (!isWritableValue(value)) continue;
+    const candidate = value.toLowerCase();
+    let score: number;
+    if (candidate.replaceAll("_", "") === letters) score = 0;
+    else if (candidate.startsWith(lowered)) score = 1;
+    else {
+      const distance = editDistance(lowered, candidate, reach);
+      score = distance <= reach ? 1 + distance : Number.POSITIVE_INFINITY;
+    }
+    if (score < bestScore) {
+      best = value;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+/** Levenshtein distance, stopping early (at limit + 1) once it cannot stay within `limit`. */
+export function editDistance(a: string, b: string, limit: number): number {
+  if (Math.abs(a.length - b.length) > limit) return limit + 1;
+  let previous = Array.from({ length: b.length + 1 }, (_, index) => index);
+  for (let i = 1; i <= a.length; i += 1) {
+    const current = [i];
+    let rowMin = i;
+    for (let j = 1; j <= b.length; j += 1) {
+      const cost = a[i - 1] === b[j - 1] ? 0 : 1;
+      const value = Math.min(previous[j]! + 1, current[j - 1]! + 1, previous[j - 1]! + cost);
+      current.push(value);
+      rowMin = Math.min(rowMin, value);
+    }
+    if (rowMin > limit) return limit + 1;
+    previous = current;
+  }
+  return previous[b.length]!;
+}
