@@ -35,16 +35,13 @@ export interface ConsoleCommands {
   pivotToAlert(alert: Alert): void;
   submitQuery(): void;
   clearQuery(): void;
-<<<<<<< HEAD
   /** Opens the Event stream with `query` in the search box and runs it. */
   searchTheLog(query: string): void;
-=======
   /** Narrows the active query by `field = value` and runs it. */
   filterOn(field: SearchField, value: string): void;
   /** Puts `query` in the box and runs it. */
   runQuery(query: string): void;
   toggleFullHeight(): void;
->>>>>>> h-investigate
   chooseWindowMode(mode: WindowMode): void;
   toggleAlwaysOnTop(): void;
   minimize(): void;
@@ -72,17 +69,13 @@ export function consoleCommands(session: ConsoleSession): ConsoleCommands {
     pivotToAlert: (alert) => pivotToAlert(session, alert),
     submitQuery: () => submitQuery(session),
     clearQuery: () => clearQuery(session),
-<<<<<<< HEAD
     searchTheLog: (query) => {
-      store.update({ queryText: query });
       void expandConsole(session, "events");
-      submitQuery(session);
+      runQuery(session, query);
     },
-=======
     filterOn: (field, value) => filterOn(session, field, value),
     runQuery: (query) => runQuery(session, query),
     toggleFullHeight: () => toggleFullHeight(session),
->>>>>>> h-investigate
     chooseWindowMode: (mode) => void chooseWindowMode(session, mode),
     toggleAlwaysOnTop: () => void toggleAlwaysOnTop(session),
     minimize: () => void minimizeWindow(session),
