@@ -51,7 +51,10 @@ describe("completion", () => {
 
 describe("suggestion for a search that found nothing", () => {
   it.each([
-    ["an unknown word far from every value", "event = auth_failure", null],
+    ["an unknown word far from every value", "event = reboot", null],
+    ["the same words in their own forms", "event = auth_failure", "event = AUTH_LOGIN_FAILED"],
+    ["one word of a longer name", "event = started", "event = SERVICE_STARTED"],
+    ["a word too short to stand for one", "event = au_failed", null],
     ["a typo one letter off", "event = auth_login_faild", "event = AUTH_LOGIN_FAILED"],
     ["the same letters without underscores", "event = authloginsuccess", "event = AUTH_LOGIN_SUCCESS"],
     ["a prefix", "event = service", "event = SERVICE_STARTED"],

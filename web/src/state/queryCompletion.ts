@@ -72,8 +72,10 @@ export function suggestCorrection(query: string, events: readonly SecurityEvent[
 /**
  * The known value nearest to `typed`: the same letters ignoring case and
  * underscores first, then one that `typed` begins, then the smallest edit
- * distance within a short value's reach (1 for up to four characters, else 2).
- * Ties go to the more frequent value (`known` is ordered that way).
+ * distance within a short value's reach (1 for up to four characters, else 2),
+ * and last one holding every typed word in some form of its own (a player
+ * who remembers "auth failure" means AUTH_LOGIN_FAILED). Ties go to the more
+ * frequent value (`known` is ordered that way).
  */
 export function closestValue(typed: string, known: readonly string[]): string | null {
   const lowered = typed.toLowerCase();
@@ -89,7 +91,9 @@ export function closestValue(typed: string, known: readonly string[]): string | 
     else if (candidate.startsWith(lowered)) score = 1;
     else {
       const distance = editDistance(lowered, candidate, reach);
-      score = distance <= reach ? 1 + distance : Number.POSITIVE_INFINITY;
+      if (distance <= reach) score = 1 + distance;
+      else if (holdsEveryWord(candidate, lowered)) score = 2 + reach;
+      else score = Number.POSITIVE_INFINITY;
     }
     if (score < bestScore) {
       best = value;
@@ -97,6 +101,29 @@ export function closestValue(typed: string, known: readonly string[]): string | 
     }
   }
   return best;
+}
+
+// Two words are one to a player when they share their first four letters
+// ("fail", "failed", "failure"); a shorter word must be typed whole.
+const STEM_LETTERS = 4;
+
+function wordsOf(text: string): string[] {
+  return text.split(/[_\-. ]+/).filter((word) => word.length > 0);
+}
+
+function beginAlike(typed: string, word: string): boolean {
+  if (typed.length < STEM_LETTERS || word.length < STEM_LETTERS) return typed === word;
+  return typed.slice(0, STEM_LETTERS) === word.slice(0, STEM_LETTERS);
+}
+
+/** Whether every word typed begins like one of the candidate's words. */
+function holdsEveryWord(candidate: string, typed: string): boolean {
+  const typedWords = wordsOf(typed);
+  const candidateWords = wordsOf(candidate);
+  return (
+    typedWords.length > 0 &&
+    typedWords.every((word) => candidateWords.some((own) => beginAlike(word, own)))
+  );
 }
 
 /** Levenshtein distance, stopping early (at limit + 1) once it cannot stay within `limit`. */

@@ -120,7 +120,8 @@ describe("click to filter", () => {
 describe("suggestion", () => {
   it.each([
     ["a near miss", "event = auth_login_faild", "Did you mean event = AUTH_LOGIN_FAILED?"],
-    ["an unknown value", "event = auth_failure", null],
+    ["the words of a name in other forms", "event = auth_failure", "Did you mean event = AUTH_LOGIN_FAILED?"],
+    ["an unknown value", "event = reboot", null],
     ["exact values that only match nothing together", "event = HTTP_REQUEST AND user = deploy", null],
   ])("%s", async (_why, query, expected) => {
     const { container, session } = await renderConsole(makeWorld({ events: log }), {
