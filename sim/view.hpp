@@ -2,6 +2,7 @@
 // What the console sees: the defender's part of the world plus the catalogue
 // and the net income rate; and the log search over that view.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,17 @@ struct ShownReport : IncidentReport {
 
 ShownReport shown_report(const IncidentReport& report);
 
+// What the console shows of the escalation rules: how the run plays and what
+// breaches have cost, never when the next threat comes.
+struct EscalationView {
+    u32 ruleset_version = 0;
+    Pace pace = Pace::standard;
+    i64 breach_cost = 0;
+    std::optional<u64> leaked_version;
+    u64 advisories = 0;
+    u64 leaks = 0;
+};
+
 struct WorldView {
     u64 tick = 0;
     i64 cash = 0;
@@ -34,6 +46,8 @@ struct WorldView {
     std::vector<ShownReport> reports;
     const Catalog* catalog = nullptr;  // the built-in catalogue, shared and read-only
     DetectionRule detection;
+    // Only in a world that plays by the escalation rules.
+    std::optional<EscalationView> escalation;
 };
 
 Result<WorldView> defender_view(const World& world, const Principal& principal, const std::string& network_id);

@@ -6,6 +6,8 @@
 #include "actions.hpp"
 #include "assessment.hpp"
 #include "catalog.hpp"
+#include "escalation.hpp"
+#include "escalation_rules.hpp"
 #include "starting_world.hpp"
 #include "typescript_types.hpp"
 
@@ -54,6 +56,8 @@ void append_view_description(std::string& out) {
            "  readonly key: Key;\n"
            "  readonly holds: JsonKind;\n"
            "  readonly nullable: boolean;\n"
+           "  /** The core leaves the key out when it has nothing to show there. */\n"
+           "  readonly optional: boolean;\n"
            "}\n\n";
     out += "/** The view's keys in the order the core writes them, each with the JSON value it holds. */\n";
     out += "export const WORLD_VIEW_FIELDS: readonly FieldDescription<keyof WorldView>[] = [\n";
@@ -63,7 +67,9 @@ void append_view_description(std::string& out) {
         write_json_string(out, field.name);
         out += ", holds: ";
         write_json_string(out, json_kind<Type>());
-        out += IsOptional<Type>::value ? ", nullable: true },\n" : ", nullable: false },\n";
+        const bool optional = field.presence == Presence::OmittedWhenAbsent;
+        out += IsOptional<Type>::value && !optional ? ", nullable: true" : ", nullable: false";
+        out += optional ? ", optional: true },\n" : ", optional: false },\n";
     });
     out += "];\n\n";
 }
@@ -97,6 +103,21 @@ void append_rules(std::string& out) {
                     name_of(built_in.attacks.front().kind));
 }
 
+// The escalation rules' figures and the titles of their threats' alerts.
+void append_escalation_rules(std::string& out) {
+    namespace rules = escalation_rules;
+    append_constant(out, "Escalation: what a credential rotation costs, in whole dollars.",
+                    "ESCALATION_ROTATION_FEE_DOLLARS", rules::kRotationFee);
+    append_constant(out, "Escalation: what each megabyte an attacker transfers out costs, in whole dollars.",
+                    "ESCALATION_BREACH_DOLLARS_PER_MEGABYTE", rules::kBreachDollarsPerMegabyte);
+    append_constant(out, "Escalation: how often a completed campaign transfers again until contained, in seconds.",
+                    "ESCALATION_REPEAT_TRANSFER_SECONDS", static_cast<long long>(rules::kRepeatTransferSeconds));
+    append_constant(out, "Escalation: the alert of a security advisory, open until the host's patch completes.",
+                    "ADVISORY_ALERT_TITLE", kAdvisoryAlertTitle);
+    append_constant(out, "Escalation: the alert of a credential leak, open until the credential is rotated.",
+                    "EXPOSURE_ALERT_TITLE", kExposureAlertTitle);
+}
+
 }  // namespace
 
 std::string typescript_module() {
@@ -109,6 +130,7 @@ std::string typescript_module() {
     out += declarations.text();
     append_view_description(out);
     append_rules(out);
+    append_escalation_rules(out);
     return out;
 }
 

@@ -1,6 +1,12 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen } from "@testing-library/preact";
-import { MILLIONTHS_PER_DOLLAR, PATCH_SECONDS, RESTORE_FEE_DOLLARS, SEGMENT_FEE_DOLLARS } from "@core/contract";
+import {
+  ESCALATION_ROTATION_FEE_DOLLARS,
+  MILLIONTHS_PER_DOLLAR,
+  PATCH_SECONDS,
+  RESTORE_FEE_DOLLARS,
+  SEGMENT_FEE_DOLLARS,
+} from "@core/contract";
 import { describe, expect, it } from "vitest";
 import type { Action } from "../../api/action";
 import type { Server, WorldView } from "../../api/types";
@@ -43,6 +49,40 @@ function button(name: string): HTMLButtonElement {
 function hostActionCaptions(container: Element): string[] {
   return [...container.querySelectorAll(".response-host .action-grid button")].map((node) => node.textContent ?? "");
 }
+
+describe("ResponsePanel identity under the escalation rules", () => {
+  const escalation = { ruleset_version: 1, pace: "standard" as const, breach_cost: 0, leaked_version: 3, advisories: 0, leaks: 1 };
+
+  it.each([
+    [3, "credential v3 · leaked"],
+    [4, "credential v4"],
+  ])("credential version %i reads %j", (version, text) => {
+    const { container } = renderPanel({
+      world: { escalation, user: { name: "deploy", enabled: true, allowed_hosts: [], credential: { version, weak: false } } },
+    });
+    expect(container.querySelector(".credential-version")?.textContent).toBe(text);
+  });
+
+  it("tells what rotating costs and what disabling the account stops", () => {
+    const { container, commands } = renderPanel({ world: { escalation } });
+    fireEvent.click(button("Rotate credential"));
+    fireEvent.click(button("Disable account"));
+    expect(commands.act.mock.calls).toEqual([
+      [
+        { type: "rotate_credentials" },
+        `Credential rotated for $${ESCALATION_ROTATION_FEE_DOLLARS}. Old credentials invalidated; existing sessions remain.`,
+      ],
+      [
+        { type: "disable_user" },
+        "Account disabled and identity sessions revoked. Internal services stop earning until it is enabled again.",
+      ],
+    ]);
+    const notes = [...container.querySelectorAll(".response-controls .control-note")].map((node) => node.textContent);
+    expect(notes.at(-1)).toMatch(
+      /Disabling the account revokes sessions, not startup persistence or web shells, and stops internal services earning\.$/,
+    );
+  });
+});
 
 describe("ResponsePanel asset workbench", () => {
   it.each([

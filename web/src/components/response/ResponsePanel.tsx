@@ -36,7 +36,7 @@ export function ResponsePanel({ world, state, commands }: ResponsePanelProps) {
           busy={busy}
           commands={commands}
         />
-        <IdentityControls user={world.user} busy={busy} commands={commands} />
+        <IdentityControls user={world.user} busy={busy} commands={commands} escalation={world.escalation} />
       </div>
     </div>
   );
