@@ -7,6 +7,8 @@
 #include "campaign.hpp"
 #include "catalog.hpp"
 #include "containment.hpp"
+#include "escalation.hpp"
+#include "escalation_rules.hpp"
 #include "event_log.hpp"
 #include "json_write.hpp"
 #include "money.hpp"
@@ -139,7 +141,8 @@ Status resume(World& world, Server& server) {
     server.isolated = false;
     if (training) {
         for (auto& alert : world.alerts) {
-            if (alert.host == server.id) alert.resolved = true;
+            // An escalation threat's alert waits for its own answer (a patch).
+            if (alert.host == server.id && !(world.escalation && is_threat_alert(alert))) alert.resolved = true;
         }
     }
     log_operator_event(world, EventKind::SERVICE_STARTED, server.id,
@@ -147,22 +150,43 @@ Status resume(World& world, Server& server) {
     return {};
 }
 
+// Escalation charges a rotation, and always: a player short of cash after a
+// breach must still be able to recover (cash may go negative).
+void charge_always(World& world, i64 dollars) { world.cash = subtract_money(world.cash, dollars * kMicrosPerDollar); }
+
 Status rotate_credentials(World& world) {
     world.user.credential.version += 1;
     world.user.credential.weak = false;
+    if (world.escalation) {
+        charge_always(world, escalation_rules::kRotationFee);
+        resolve_threat_alerts(world, kExposureAlertTitle);
+        log_operator_event(world, EventKind::CREDENTIAL_ROTATED, "IDENTITY",
+                           "Deployment credential rotated \xC2\xB7 $" + std::to_string(escalation_rules::kRotationFee) +
+                               ". Previously stolen versions invalid; existing sessions remain.");
+        return {};
+    }
     log_operator_event(world, EventKind::CREDENTIAL_ROTATED, "IDENTITY",
                        "Deployment credential rotated. Previously stolen versions invalid; existing sessions remain.");
     return {};
 }
 
+// A web shell's session is not the account's, so disabling the account
+// leaves it open (only escalation makes web shells).
+void revoke_account_session(Access& access) {
+    if (access.privilege != kWebShellPrivilege) access.session = false;
+}
+
 Status disable_user(World& world) {
     world.user.enabled = false;
-    for (auto& foothold : world.footholds) foothold.session = false;
+    for (auto& foothold : world.footholds) revoke_account_session(foothold);
     if (world.campaign) {
-        for (auto& access : world.campaign->current_access) access.session = false;
+        for (auto& access : world.campaign->current_access) revoke_account_session(access);
     }
     log_operator_event(world, EventKind::USER_DISABLED, "IDENTITY",
-                       "deploy disabled; active identity sessions revoked. Startup persistence is unaffected.");
+                       world.escalation
+                           ? "deploy disabled; active identity sessions revoked. Startup persistence and web shells "
+                             "are unaffected. Internal services earn nothing until the account is enabled again."
+                           : "deploy disabled; active identity sessions revoked. Startup persistence is unaffected.");
     return {};
 }
 
@@ -183,7 +207,11 @@ Status restore(World& world, Server& server) {
     if (in_maintenance(server, world.tick)) return fail("Maintenance already running");
     if (!server.isolated) return fail("Isolate the host before restoring.");
     if (!server.backup.clean) return fail("No clean recovery point available");
-    if (auto paid = spend(world, kRestoreFee); !paid) return paid;
+    if (world.escalation) {
+        charge_always(world, kRestoreFee);
+    } else if (auto paid = spend(world, kRestoreFee); !paid) {
+        return paid;
+    }
     start_maintenance(world, server, kRestoreSeconds, "restore",
                       "Clean restore started \xC2\xB7 " + std::to_string(kRestoreSeconds) + " seconds \xC2\xB7 $" +
                           std::to_string(kRestoreFee));

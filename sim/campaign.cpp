@@ -4,6 +4,7 @@
 
 #include "catalog.hpp"
 #include "enum_names.hpp"
+#include "escalation.hpp"
 #include "money.hpp"
 #include "event_log.hpp"
 #include "generator.hpp"
@@ -67,6 +68,7 @@ IncidentReport build_report(const World& world, const AttackCampaign& campaign, 
     report.lost_revenue = subtract_money(total_lost_revenue(world), campaign.lost_revenue_at_start);
     report.recommendations.assign(std::begin(kRecommendations), std::end(kRecommendations));
     report.timeline = campaign.timeline;
+    if (world.escalation) report.breach_cost = breach_cost_of(campaign.data_lost_mb);
     return report;
 }
 
@@ -114,6 +116,11 @@ Status start_campaign(World& world, CampaignKind kind) {
     campaign.stealth_level = persona ? persona->stealth : 0;
     campaign.skill_level = persona ? persona->skill : 0;
     campaign.discovered_credentials = {world.user.credential.version};
+    // Escalation: a stolen credential is the one that leaked, so a rotation
+    // after the leak has already made it useless.
+    if (world.escalation && kind == CampaignKind::StolenCredential && world.escalation->leaked_version) {
+        campaign.discovered_credentials = {*world.escalation->leaked_version};
+    }
     campaign.known_hosts = {target};
     campaign.lost_revenue_at_start = total_lost_revenue(world);
     campaign.downtime_at_start = total_downtime(world);
@@ -158,7 +165,10 @@ void finish_campaign(World& world) {
     if (contained) {
         world.campaign.reset();
         if (world.identity.mode == WorldMode::LocalTraining) {
-            for (auto& alert : world.alerts) alert.resolved = true;
+            // A threat's alert is not the campaign's: it stays until the threat is answered.
+            for (auto& alert : world.alerts) {
+                if (!world.escalation || !is_threat_alert(alert)) alert.resolved = true;
+            }
         }
     }
     std::erase_if(world.reports, [&](const IncidentReport& report) { return report.id == id; });

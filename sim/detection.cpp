@@ -4,6 +4,7 @@
 #include <string>
 
 #include "campaign.hpp"
+#include "escalation.hpp"
 
 namespace vantorr {
 
@@ -48,8 +49,17 @@ std::optional<Candidate> rule_for(const World& world, const SecurityEvent& event
             return Candidate{"Unusual outbound transfer", "critical",
                              "Service records transferred to an unfamiliar destination. Investigate the "
                              "originating host."};
+        case EventKind::SECURITY_ADVISORY:
+            return Candidate{std::string(kAdvisoryAlertTitle), "warning", std::string(kAdvisoryAlertDetail)};
+        case EventKind::CREDENTIAL_EXPOSED:
+            return Candidate{std::string(kExposureAlertTitle), "warning", std::string(kExposureAlertDetail)};
         default: return std::nullopt;
     }
+}
+
+// Escalation's threats are news about the defence, not signs of the attacker.
+bool marks_detection(EventKind kind) {
+    return kind != EventKind::SECURITY_ADVISORY && kind != EventKind::CREDENTIAL_EXPOSED;
 }
 
 bool already_open(const World& world, const SecurityEvent& event, const std::string& title) {
@@ -76,7 +86,7 @@ void detect(World& world) {
         if (!candidate || already_open(world, event, candidate->title)) continue;
         world.alerts.push_back(Alert{event.id, world.tick, event.host, event.source_ip, std::move(candidate->title),
                                      std::move(candidate->detail), std::move(candidate->severity), false});
-        if (world.campaign) {
+        if (world.campaign && marks_detection(event.event)) {
             world.campaign->detected = true;
             if (!world.campaign->detected_at) world.campaign->detected_at = world.tick;
         }

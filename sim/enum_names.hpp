@@ -30,6 +30,12 @@ struct EnumNames<WorldMode> {
 static_assert(EnumNames<WorldMode>::names.size() == count_through(kLastWorldMode));
 
 template <>
+struct EnumNames<Pace> {
+    static constexpr auto names = std::to_array<std::string_view>({"standard", "calm"});
+};
+static_assert(EnumNames<Pace>::names.size() == count_through(kLastPace));
+
+template <>
 struct EnumNames<AttackStage> {
     static constexpr auto names = std::to_array<std::string_view>({
         "Reconnaissance", "InitialAccess", "Execution",   "Persistence", "Discovery",
@@ -45,7 +51,7 @@ struct EnumNames<EventKind> {
         "FILE_CREATED",      "NETWORK_CONNECTION", "FIREWALL_BLOCK",     "DATA_TRANSFER",
         "SERVICE_STARTED",   "SERVICE_STOPPED",    "HOST_ISOLATED",      "SOURCE_BLOCKED",
         "CREDENTIAL_ROTATED", "USER_DISABLED",     "SERVICE_PATCHED",    "BACKUP_RESTORED",
-        "NETWORK_SEGMENTED", "CAMPAIGN_ENDED",
+        "NETWORK_SEGMENTED", "CAMPAIGN_ENDED",    "SECURITY_ADVISORY",  "CREDENTIAL_EXPOSED",
     });
 };
 static_assert(EnumNames<EventKind>::names.size() == count_through(kLastEventKind));

@@ -1,8 +1,9 @@
 #pragma once
 // Compact JSON writer for the model: keys in declaration order (from the
-// records' schemas), enumerations as their names, absent optionals as null,
-// integers exact. It appends straight into a string, so writing the whole
-// world is a single pass with no intermediate document.
+// records' schemas), enumerations as their names, absent optionals as null
+// (or left out, when declared OmittedWhenAbsent), integers exact. It appends
+// straight into a string, so writing the whole world is a single pass with no
+// intermediate document.
 
 #include <charconv>
 #include <concepts>
@@ -50,14 +51,27 @@ void write_integer(std::string& out, T value) {
     out.append(buffer, end);
 }
 
+// Whether a field is left out of the record's JSON: only an empty optional
+// declared OmittedWhenAbsent is.
+template <class Member>
+bool left_out(const Member& value, Presence presence) {
+    if constexpr (IsOptional<Member>::value) {
+        return presence == Presence::OmittedWhenAbsent && !value;
+    } else {
+        return false;
+    }
+}
+
 template <class Record>
 void write_record(std::string& out, const Record& record) {
     out.push_back('{');
     bool first = true;
     std::apply(
         [&](const auto&... fields) {
-            ((out.append(first ? "\"" : ",\""), first = false, out.append(fields.name), out.append("\":"),
-              write_json(out, record.*(fields.member))),
+            ((left_out(record.*(fields.member), fields.presence)
+                  ? void()
+                  : (out.append(first ? "\"" : ",\""), first = false, out.append(fields.name), out.append("\":"),
+                     write_json(out, record.*(fields.member)))),
              ...);
         },
         Schema<Record>::fields);

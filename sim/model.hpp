@@ -13,6 +13,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantorr {
@@ -32,6 +33,14 @@ inline constexpr std::size_t kMaxTimeline = 256;
 inline constexpr std::size_t kRackCapacity = 8;
 inline constexpr u32 kFormatVersion = 1;
 inline constexpr i64 kMicrosPerDollar = 1'000'000;
+
+// ---- Run settings the world keeps ------------------------------------------------
+
+// How often escalation's threats come: the standard schedule, or calm (its
+// intervals doubled) for a player who keeps the window docked and glances.
+enum class Pace : u8 { standard, calm };
+// the last enumerator: a name table is sized by it, so it moves with a new one
+inline constexpr Pace kLastPace = Pace::calm;
 
 // ---- Authority records -------------------------------------------------------
 
@@ -186,9 +195,12 @@ enum class EventKind {
     BACKUP_RESTORED,
     NETWORK_SEGMENTED,
     CAMPAIGN_ENDED,
+    // Escalation's threats; a classic world never writes them.
+    SECURITY_ADVISORY,
+    CREDENTIAL_EXPOSED,
 };
 // the last enumerator: a name table is sized by it, so it moves with a new one
-inline constexpr EventKind kLastEventKind = EventKind::CAMPAIGN_ENDED;
+inline constexpr EventKind kLastEventKind = EventKind::CREDENTIAL_EXPOSED;
 
 struct SecurityEvent {
     u64 id = 0;
@@ -270,7 +282,28 @@ struct IncidentReport {
     i64 lost_revenue = 0;
     std::vector<std::string> recommendations;
     std::vector<SecurityEvent> timeline;
+    // What the campaign's transfers cost, in millionths of a dollar: only
+    // escalation charges for a breach, so only its reports carry the figure.
+    std::optional<i64> breach_cost;
     bool operator==(const IncidentReport&) const = default;
+};
+
+// The state of the escalation rules (escalation.hpp); only a world that plays
+// by them holds one.
+struct EscalationState {
+    u32 ruleset_version = 0;
+    Pace pace = Pace::standard;
+    // Escalation's own xorshift64 state, never 0: its draws leave the world's
+    // `seed` to the draws the classic rules make.
+    u64 generator = 0;
+    u64 next_threat_tick = 0;
+    u64 advisories = 0;
+    u64 leaks = 0;
+    // The credential version the last leak exposed.
+    std::optional<u64> leaked_version;
+    // Every breach charge so far, in millionths of a dollar.
+    i64 breach_cost = 0;
+    bool operator==(const EscalationState&) const = default;
 };
 
 struct World {
@@ -294,6 +327,8 @@ struct World {
     std::vector<Alert> alerts;
     std::vector<IncidentReport> reports;
     DetectionRule detection;
+    // Present only in a world that plays by the escalation rules.
+    std::optional<EscalationState> escalation;
     bool operator==(const World&) const = default;
 };
 
@@ -334,9 +369,16 @@ inline bool is_online(const Server& server, u64 tick) {
 
 inline bool in_maintenance(const Server& server, u64 tick) { return server.maintenance_until > tick; }
 
-// A foothold is live when it has persistence, or a session while the user is enabled.
+// The privilege of a foothold gained through the web service under the
+// escalation rules: a shell in the web application, not a login of the
+// deployment account, so the account's state does not end its session.
+// Classic footholds are all "service".
+inline constexpr std::string_view kWebShellPrivilege = "web-shell";
+
+// A foothold is live when it has persistence, or a session while the user is
+// enabled (a web shell's session whatever the user's state).
 inline bool is_live(const Access& access, const User& user) {
-    return access.persistence || (access.session && user.enabled);
+    return access.persistence || (access.session && (user.enabled || access.privilege == kWebShellPrivilege));
 }
 
 }  // namespace vantorr

@@ -10,7 +10,11 @@
 
 namespace vantorr {
 
-enum class Presence { Required, MayBeAbsent };
+// MayBeAbsent: an older save may leave the key out; the writer always writes
+// it (null for an absent optional). OmittedWhenAbsent: an optional the writer
+// leaves out altogether when it holds nothing, so a world or report without
+// it is written exactly as before the key existed.
+enum class Presence { Required, MayBeAbsent, OmittedWhenAbsent };
 
 template <class Record, class Member>
 struct Field {
@@ -26,6 +30,7 @@ constexpr Field<Record, Member> field(std::string_view name, Member Record::*mem
 }
 
 inline constexpr Presence kMayBeAbsent = Presence::MayBeAbsent;
+inline constexpr Presence kOmittedWhenAbsent = Presence::OmittedWhenAbsent;
 
 template <class T>
 struct Schema;
@@ -211,6 +216,21 @@ struct Schema<IncidentReport> {
         field("lost_revenue", &IncidentReport::lost_revenue, kMayBeAbsent),
         field("recommendations", &IncidentReport::recommendations),
         field("timeline", &IncidentReport::timeline),
+        field("breach_cost", &IncidentReport::breach_cost, kOmittedWhenAbsent),
+    };
+};
+
+template <>
+struct Schema<EscalationState> {
+    static constexpr auto fields = std::tuple{
+        field("ruleset_version", &EscalationState::ruleset_version),
+        field("pace", &EscalationState::pace),
+        field("generator", &EscalationState::generator),
+        field("next_threat_tick", &EscalationState::next_threat_tick),
+        field("advisories", &EscalationState::advisories),
+        field("leaks", &EscalationState::leaks),
+        field("leaked_version", &EscalationState::leaked_version, kMayBeAbsent),
+        field("breach_cost", &EscalationState::breach_cost),
     };
 };
 
@@ -237,6 +257,7 @@ struct Schema<World> {
         field("alerts", &World::alerts),
         field("reports", &World::reports),
         field("detection", &World::detection),
+        field("escalation", &World::escalation, kOmittedWhenAbsent),
     };
 };
 

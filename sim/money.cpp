@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalog.hpp"
+#include "escalation.hpp"
 
 namespace vantorr {
 
@@ -18,7 +19,7 @@ i64 net_per_min(const World& world) {
     for (const auto& server : world.servers) {
         const ServiceSpec* service = service_spec(server.kind);
         if (!service) continue;  // worlds are checked on load; nothing else makes such a server
-        if (is_online(server, world.tick)) rate += service->revenue_per_min;
+        if (earns_revenue(world, server)) rate += service->revenue_per_min;
         rate -= service->cost_per_min;
     }
     return rate;

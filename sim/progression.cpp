@@ -5,6 +5,8 @@
 #include <string>
 
 #include "containment.hpp"
+#include "escalation.hpp"
+#include "escalation_rules.hpp"
 #include "event_log.hpp"
 #include "rack.hpp"
 #include "reachability.hpp"
@@ -22,8 +24,9 @@ constexpr u64 kLastGuessingFailure = 16;
 
 bool contains(const auto& list, const auto& value) { return std::find(list.begin(), list.end(), value) != list.end(); }
 
-void gain_access(World& world, AttackCampaign& campaign, const std::string& host) {
-    Access access{host, "service", true, false};
+void gain_access(World& world, AttackCampaign& campaign, const std::string& host,
+                 std::string_view privilege = "service") {
+    Access access{host, std::string(privilege), true, false};
     campaign.current_access.push_back(access);
     world.footholds.push_back(access);
     campaign.affected_hosts.push_back(host);
@@ -46,7 +49,9 @@ void web_path(World& world, AttackCampaign& c) {
     if (!target || target->patched) return fail_initial_access(world, c);
     emit(world, EventKind::HTTP_REQUEST, c.target, c.source_ip, c.target, "web-service",
          "Unexpected admin handler response \xC2\xB7 HTTP 200");
-    gain_access(world, c, c.target);
+    // Escalation: the way in is a shell in the web application, which no
+    // account change closes.
+    gain_access(world, c, c.target, world.escalation ? kWebShellPrivilege : "service");
     c.stage = AttackStage::Execution;
 }
 
@@ -137,14 +142,27 @@ void collect_records(World& world, AttackCampaign& c) {
     c.stage = AttackStage::Exfiltration;
 }
 
-void transfer_records(World& world, AttackCampaign& c) {
+// One transfer from every usable foothold that reaches the outside.
+void transfer_from_footholds(World& world, AttackCampaign& c) {
     for (const auto& host : working_footholds(world, c)) {
         if (!can_connect(world, host, kExfiltrationAddress, "https")) continue;
         c.data_lost_mb += kTransferMegabytes;
         emit(world, EventKind::DATA_TRANSFER, host, host, kExfiltrationAddress, "deploy",
              std::to_string(kTransferMegabytes) + " MB outbound transfer to unfamiliar external destination");
+        if (world.escalation) charge_breach(world, kTransferMegabytes);
     }
+}
+
+void transfer_records(World& world, AttackCampaign& c) {
+    transfer_from_footholds(world, c);
     c.stage = AttackStage::Complete;
+}
+
+// Escalation: a completed campaign keeps transferring until it is contained.
+void repeat_transfer(World& world, AttackCampaign& c) {
+    if (world.tick - c.stage_since < escalation_rules::kRepeatTransferSeconds) return;
+    transfer_from_footholds(world, c);
+    c.stage_since = world.tick;
 }
 
 void take_step(World& world, AttackCampaign& c, int step) {
@@ -203,6 +221,7 @@ void advance_campaign(World& world) {
         case Containment::Paused: return;
         case Containment::Contained: c.stage = AttackStage::Contained; return;
     }
+    if (world.escalation && c.stage == AttackStage::Complete) return repeat_transfer(world, c);
     const auto step = chosen_step(c);
     if (!step) return;
     const u64 elapsed = world.tick - c.stage_since;

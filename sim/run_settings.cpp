@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "escalation.hpp"
 #include "starting_world.hpp"
 
 namespace vantorr {
@@ -39,8 +40,11 @@ Result<World> new_run_world(const RunSettings& settings) {
     if (settings.seed == 0) return fail("Seed 0 is not allowed: the generator would never move.");
     World world = starting_world();
     world.seed = settings.seed;
-    // The escalation rules attach their own state here; until then a run of
-    // either rule set starts as classic.
+    // A classic world holds no escalation state at all, so it is written
+    // exactly as it always was.
+    if (settings.rules == RuleSet::escalation) {
+        world.escalation = new_escalation_state(world.seed, settings.pace, world.tick);
+    }
     return world;
 }
 

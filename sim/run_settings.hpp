@@ -11,7 +11,7 @@
 namespace vantorr {
 
 enum class RuleSet : u8 { classic, escalation };
-enum class Pace : u8 { standard, calm };
+// Pace (standard, calm) lives in model.hpp: an escalation world keeps it.
 
 inline constexpr u64 kDefaultRunSeed = 42;
 

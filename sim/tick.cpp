@@ -8,6 +8,7 @@
 #include "campaign.hpp"
 #include "catalog.hpp"
 #include "detection.hpp"
+#include "escalation.hpp"
 #include "enum_names.hpp"
 #include "money.hpp"
 #include "progression.hpp"
@@ -33,6 +34,7 @@ bool pause_holds(const World& world) { return world.paused && world.identity.mod
 // Phase 3: maintenance completion, traffic, downtime and lost revenue.
 std::vector<CompletedMaintenance> update_servers(World& world) {
     std::vector<CompletedMaintenance> completed;
+    const bool starved = internal_services_starved(world);  // always false in a classic world
     for (auto& server : world.servers) {
         if (server.maintenance_kind && world.tick >= server.maintenance_until) {
             if (*server.maintenance_kind == "patch") server.patched = true;
@@ -44,6 +46,11 @@ std::vector<CompletedMaintenance> update_servers(World& world) {
             server.traffic = 0;
         } else if (is_online(server, world.tick)) {
             server.traffic = (static_cast<u64>(server.id.size()) + 7 * world.tick) % 31 + 12;
+            // Escalation: an internal service up but cut off from the account
+            // or the web tier loses its revenue without being down.
+            if (starved && server.zone == "internal" && service) {
+                server.lost_revenue = add_money(server.lost_revenue, service->revenue_per_min * kMicrosPerDollar / 60);
+            }
         } else {
             server.traffic = 0;
             server.downtime += 1;
@@ -70,6 +77,7 @@ void report_maintenance(World& world, const std::vector<CompletedMaintenance>& c
         } else {
             emit(world, EventKind::SERVICE_PATCHED, job.host, kLocalhost, "", "operator",
                  "Patch complete. Web weakness removed; existing access is unaffected.");
+            if (world.escalation) resolve_threat_alerts(world, kAdvisoryAlertTitle, job.host);
         }
     }
 }
@@ -112,6 +120,7 @@ void tick(World& world) {
     report_maintenance(world, update_servers(world));
     book_money(world);
     write_routine_traffic(world);
+    if (world.escalation) run_due_threat(world);
     start_due_campaign(world);
     if (world.campaign) advance_campaign(world);
     detect(world);

@@ -54,7 +54,9 @@ std::string view_to_json(const WorldView& view) {
     std::size_t timeline_events = view.events.size();
     for (const auto& report : view.reports) timeline_events += report.timeline.size();
     out.reserve(4096 + timeline_events * 256);
-    view_layout::write_view(out, [&](std::string& text, const auto& field) { write_view_value(text, view.*field.member); });
+    view_layout::write_view(
+        out, [&](const auto& field) { return json_detail::left_out(view.*field.member, field.presence); },
+        [&](std::string& text, const auto& field) { write_view_value(text, view.*field.member); });
     return out;
 }
 

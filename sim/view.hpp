@@ -2,6 +2,7 @@
 // What the console sees: the defender's part of the world plus the catalogue
 // and the net income rate; and the log search over that view.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,17 @@
 #include "result.hpp"
 
 namespace vantorr {
+
+// What the console shows of the escalation rules: how the run plays and what
+// breaches have cost, never when the next threat comes.
+struct EscalationView {
+    u32 ruleset_version = 0;
+    Pace pace = Pace::standard;
+    i64 breach_cost = 0;
+    std::optional<u64> leaked_version;
+    u64 advisories = 0;
+    u64 leaks = 0;
+};
 
 struct WorldView {
     u64 tick = 0;
@@ -23,6 +35,8 @@ struct WorldView {
     std::vector<IncidentReport> reports;
     const Catalog* catalog = nullptr;  // the built-in catalogue, shared and read-only
     DetectionRule detection;
+    // Only in a world that plays by the escalation rules.
+    std::optional<EscalationView> escalation;
 };
 
 Result<WorldView> defender_view(const World& world, const Principal& principal, const std::string& network_id);

@@ -21,6 +21,7 @@
 
 #include "model.hpp"
 #include "model_schema.hpp"
+#include "json_write.hpp"
 #include "money.hpp"
 #include "view.hpp"
 
@@ -36,23 +37,33 @@ inline bool shows_event(const World& world, const SecurityEvent& event) {
 }
 inline bool shows_reports(const World& world) { return !is_hosted(world); }
 inline bool shown_paused(const World& world) { return is_hosted(world) ? false : world.paused; }
+// The escalation state without its generator and schedule.
+inline std::optional<EscalationView> shown_escalation(const World& world) {
+    if (!world.escalation) return std::nullopt;
+    const EscalationState& state = *world.escalation;
+    return EscalationView{state.ruleset_version, state.pace,     state.breach_cost,
+                          state.leaked_version,  state.advisories, state.leaks};
+}
 
 // The source of a key that each writer appends its own way.
 struct AppendedByWriter {};
 inline constexpr AppendedByWriter kAppendedByWriter{};
 
 // One key of the view. `from_world` is a member of World or a function of
-// the world (either is called with std::invoke), or kAppendedByWriter.
+// the world (either is called with std::invoke), or kAppendedByWriter. A key
+// declared OmittedWhenAbsent is left out of the view when its value is empty.
 template <class Member, class Source>
 struct ViewField {
     std::string_view name;
     Member WorldView::*member;
     Source from_world;
+    Presence presence = Presence::Required;
 };
 
 template <class Member, class Source>
-constexpr ViewField<Member, Source> view_field(std::string_view name, Member WorldView::*member, Source from_world) {
-    return {name, member, from_world};
+constexpr ViewField<Member, Source> view_field(std::string_view name, Member WorldView::*member, Source from_world,
+                                               Presence presence = Presence::Required) {
+    return {name, member, from_world, presence};
 }
 
 template <class Field>
@@ -84,6 +95,20 @@ struct Schema<WorldView> {
         view_layout::view_field("reports", &WorldView::reports, view_layout::kAppendedByWriter),
         view_layout::view_field("catalog", &WorldView::catalog, view_layout::kAppendedByWriter),
         view_layout::view_field("detection", &WorldView::detection, &World::detection),
+        view_layout::view_field("escalation", &WorldView::escalation, &view_layout::shown_escalation,
+                                kOmittedWhenAbsent),
+    };
+};
+
+template <>
+struct Schema<EscalationView> {
+    static constexpr auto fields = std::tuple{
+        field("ruleset_version", &EscalationView::ruleset_version),
+        field("pace", &EscalationView::pace),
+        field("breach_cost", &EscalationView::breach_cost),
+        field("leaked_version", &EscalationView::leaked_version),
+        field("advisories", &EscalationView::advisories),
+        field("leaks", &EscalationView::leaks),
     };
 };
 
@@ -96,11 +121,13 @@ void for_each_field(Visit&& visit) {
 }
 
 // Appends the view object: each key, then whatever `append_value(out, field)`
-// appends at the place of its value (a number, an array, an object).
-template <class AppendValue>
-void write_view(std::string& out, AppendValue&& append_value) {
+// appends at the place of its value (a number, an array, an object). A key
+// for which `left_out(field)` is true is not written at all.
+template <class LeftOut, class AppendValue>
+void write_view(std::string& out, LeftOut&& left_out, AppendValue&& append_value) {
     char separator = '{';
     for_each_field([&](const auto& field) {
+        if (left_out(field)) return;
         out.push_back(separator);
         separator = ',';
         out.push_back('"');

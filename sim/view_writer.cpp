@@ -58,7 +58,15 @@ Result<std::string> ViewWriter::defender_view_json(const World& world, const Pri
         if (catalog_json_.empty()) catalog_json_ = to_json(catalog());
         std::string out;
         out.reserve(last_size_ + 4096);
-        view_layout::write_view(out, [&](std::string& text, const auto& field) {
+        const auto left_out = [&](const auto& field) {
+            if constexpr (view_layout::is_appended_by_writer<std::remove_cvref_t<decltype(field)>>) {
+                return false;
+            } else {
+                return field.presence == Presence::OmittedWhenAbsent &&
+                       json_detail::left_out(view_layout::shown_part(world, field), field.presence);
+            }
+        };
+        view_layout::write_view(out, left_out, [&](std::string& text, const auto& field) {
             if constexpr (view_layout::is_appended_by_writer<std::remove_cvref_t<decltype(field)>>) {
                 append_own(text, world, field.member);
             } else {

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "catalog.hpp"
+#include "escalation_rules.hpp"
 #include "json_read.hpp"  // JsonPath, IsOptional, IsVector
 #include "model_schema.hpp"
 #include "money.hpp"
@@ -93,9 +94,12 @@ private:
             [&](const auto&... fields) {
                 (
                     [&](const auto& field) {
-                        // The generator's state uses all 64 bits by design.
+                        // The generators' states use all 64 bits by design.
                         if constexpr (std::is_same_v<Record, World>) {
                             if (field.name == "seed") return;
+                        }
+                        if constexpr (std::is_same_v<Record, EscalationState>) {
+                            if (field.name == "generator") return;
                         }
                         path_.push(field.name);
                         visit(record.*(field.member));
@@ -148,6 +152,21 @@ std::optional<std::string> check_unique_server_ids(const World& world) {
     return std::nullopt;
 }
 
+// ---- 7. the escalation state -----------------------------------------------------
+
+std::optional<std::string> check_escalation(const World& world) {
+    if (!world.escalation) return std::nullopt;
+    const EscalationState& state = *world.escalation;
+    if (state.ruleset_version != escalation_rules::kRulesVersion) {
+        return "escalation.ruleset_version " + std::to_string(state.ruleset_version) +
+               " is not a version of the escalation rules this program knows (" +
+               std::to_string(escalation_rules::kRulesVersion) + ")";
+    }
+    // xorshift64 never leaves 0: the threats would come in a fixed order.
+    if (state.generator == 0) return "escalation.generator is 0; the generator would never move";
+    return std::nullopt;
+}
+
 Status check_world_references(const World& world) {
     for (std::size_t i = 0; i < world.servers.size(); ++i) {
         const auto& server = world.servers[i];
@@ -175,7 +194,9 @@ Status check_world(const World& world) {
     if (auto failure = check_money_remainder(world)) return fail(*failure);
     if (auto failure = check_event_ids(world)) return fail(*failure);
     if (auto failure = check_unique_server_ids(world)) return fail(*failure);
-    return check_world_references(world);
+    if (auto status = check_world_references(world); !status) return status;
+    if (auto failure = check_escalation(world)) return fail(*failure);
+    return {};
 }
 
 }  // namespace vantorr

@@ -32,7 +32,8 @@ inline constexpr std::size_t kMaxTextBytes = 1024;
 //  4. event ids strictly increasing and below `next_event`;
 //  5. server ids unique;
 //  6. references: every server's kind is a catalogue kind, a campaign's
-//     attacker is one of the world's personas.
+//     attacker is one of the world's personas;
+//  7. an escalation state of a known rules version, its generator not 0.
 Status check_world(const World& world);
 
 }  // namespace vantorr

@@ -53,6 +53,8 @@ void append_view_description(std::string& out) {
            "  readonly key: Key;\n"
            "  readonly holds: JsonKind;\n"
            "  readonly nullable: boolean;\n"
+           "  /** The core leaves the key out when it has nothing to show there. */\n"
+           "  readonly optional: boolean;\n"
            "}\n\n";
     out += "/** The view's keys in the order the core writes them, each with the JSON value it holds. */\n";
     out += "export const WORLD_VIEW_FIELDS: readonly FieldDescription<keyof WorldView>[] = [\n";
@@ -62,7 +64,9 @@ void append_view_description(std::string& out) {
         write_json_string(out, field.name);
         out += ", holds: ";
         write_json_string(out, json_kind<Type>());
-        out += IsOptional<Type>::value ? ", nullable: true },\n" : ", nullable: false },\n";
+        const bool optional = field.presence == Presence::OmittedWhenAbsent;
+        out += IsOptional<Type>::value && !optional ? ", nullable: true" : ", nullable: false";
+        out += optional ? ", optional: true },\n" : ", optional: false },\n";
     });
     out += "];\n\n";
 }

@@ -51,6 +51,8 @@ VANTORR_TYPESCRIPT_NAME(AttackSpec);
 VANTORR_TYPESCRIPT_NAME(DetectionRule);
 VANTORR_TYPESCRIPT_NAME(EventKind);
 VANTORR_TYPESCRIPT_NAME(CampaignKind);
+VANTORR_TYPESCRIPT_NAME(EscalationView);
+VANTORR_TYPESCRIPT_NAME(Pace);
 #undef VANTORR_TYPESCRIPT_NAME
 
 template <class T>
@@ -157,12 +159,20 @@ public:
     const std::string& text() const { return out_; }
 
 private:
+    // A key the core leaves out when it holds nothing is an optional property
+    // (never null); every other optional value is written as null.
     template <class Field>
     void append_property(std::string& body, const Field& field) {
-        const std::string type = type_of<FieldType<Field>>();
+        using Type = FieldType<Field>;
         body += "  ";
         body += field.name;
-        body += ": " + type + ";\n";
+        if constexpr (IsOptional<Type>::value) {
+            if (field.presence == Presence::OmittedWhenAbsent) {
+                body += "?: " + type_of<typename IsOptional<Type>::Value>() + ";\n";
+                return;
+            }
+        }
+        body += ": " + type_of<Type>() + ";\n";
     }
 
     std::string out_;

@@ -16,13 +16,14 @@ describe("reading a world", () => {
     [{ ...makeWorld(), events: {} }, '"events" is not a list'],
     [{ ...makeWorld(), network: null }, '"network" is not an object'],
     [{ ...makeWorld(), detection: undefined }, '"detection" is not an object'],
+    [{ ...makeWorld(), escalation: "calm" }, '"escalation" is not an object'],
   ])("names what is wrong with %j", (reply, reason) => {
     expect(readWorldView(reply)).toEqual({ ok: false, error: `The simulation sent an unreadable world: ${reason}` });
   });
 
   // The check follows the core's description of the view, so a key the core
   // adds is checked, and named, with no list on the page to update.
-  it.each(WORLD_VIEW_FIELDS.map(({ key }) => key))("names a missing %s", (key) => {
+  it.each(WORLD_VIEW_FIELDS.filter(({ optional }) => !optional).map(({ key }) => key))("names a missing %s", (key) => {
     const reply: Record<string, unknown> = { ...makeWorld() };
     delete reply[key];
     const result = readWorldView(reply);

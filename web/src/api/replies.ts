@@ -24,10 +24,11 @@ const CHECKS: Record<JsonKind, [expected: string, passes: (value: unknown) => bo
 
 export function readWorldView(value: unknown): Result<WorldView> {
   if (!isRecord(value)) return fail(`${UNREADABLE_WORLD}: not an object`);
-  for (const { key, holds, nullable } of WORLD_VIEW_FIELDS) {
+  for (const { key, holds, nullable, optional } of WORLD_VIEW_FIELDS) {
     const [expected, passes] = CHECKS[holds];
     const field = value[key];
     if (nullable && field === null) continue;
+    if (optional && field === undefined) continue;
     if (!passes(field)) return fail(`${UNREADABLE_WORLD}: "${key}" is not ${nullable ? `${expected} or null` : expected}`);
   }
   return succeed(value as unknown as WorldView);
