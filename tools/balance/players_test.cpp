@@ -8,7 +8,6 @@
 #include "balance_run.hpp"
 #include "event_log.hpp"
 #include "rack.hpp"
-#include "starting_world.hpp"
 #include "tick.hpp"
 
 namespace vantorr::balance {
@@ -39,9 +38,12 @@ bool wants(const std::vector<Wish>& wishes, Action::Type type, std::string_view 
     });
 }
 
-// A world half a minute in, with a database deployed and no campaign yet.
+// An escalation world half a minute in, with a database deployed and no
+// campaign yet.
 World busy_world() {
-    World world = starting_world();
+    auto started = new_run_world(RunSettings{RuleSet::escalation, Pace::standard, 7});
+    EXPECT_TRUE(started.ok());
+    World world = std::move(started).value();
     add_server(world, "database");
     world.servers.back().deployed = true;
     for (int i = 0; i < 30; ++i) tick(world);
@@ -54,6 +56,9 @@ TEST(Players, DecideTheSameOnWorldsThatDifferOnlyInWhatTheViewHides) {
     hidden.seed ^= 0xDEADBEEF;
     hidden.next_attack_tick += 500;
     hidden.attackers.clear();
+    ASSERT_TRUE(hidden.escalation.has_value());
+    hidden.escalation->generator ^= 0xBADC0FFEE;
+    hidden.escalation->next_threat_tick = hidden.tick + 1;  // when the next threat comes is never shown
     hidden.footholds.push_back(Access{"DB-01", "service", true, true});
     AttackCampaign campaign;
     campaign.id = 99;
