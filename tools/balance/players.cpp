@@ -193,6 +193,17 @@ Wishes internal_behind_isolated_web(const WorldView& view) {
     return wishes;
 }
 
+// The threats announce themselves and their answers are cheap: so do only
+// those two chores (patch after an advisory, rotate after a leak) on a full
+// rack, and never spend on isolating, restoring or segmenting.
+Wishes threat_chores_only(const WorldView& view) {
+    Wishes wishes = patch_web_servers(view);
+    append(wishes, rotate_credential(view));
+    append(wishes, account_for_internal_servers(view));
+    append(wishes, shop_then_deploy(view, kMixedRack, kDefenceReserve));
+    return wishes;
+}
+
 constexpr ReactionTime kAttentive{20, 40};
 constexpr ReactionTime kSlow{60, 120};
 // The opening is a rehearsed script, done in the first seconds.
@@ -207,6 +218,7 @@ constexpr std::array kPlayers{
     Player{"opening + databases", PlayerRole::Shortcut, kScripted, opening_then_databases},
     Player{"web only, account off", PlayerRole::Shortcut, kAttentive, web_only_account_off},
     Player{"internal, web isolated", PlayerRole::Shortcut, kAttentive, internal_behind_isolated_web},
+    Player{"threat chores only", PlayerRole::Shortcut, kAttentive, threat_chores_only},
 };
 
 }  // namespace
