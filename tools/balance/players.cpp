@@ -1,5 +1,6 @@
 #include "players.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
