@@ -5,6 +5,8 @@
 
 #include "actions.hpp"
 #include "catalog.hpp"
+#include "escalation.hpp"
+#include "escalation_rules.hpp"
 #include "starting_world.hpp"
 #include "typescript_types.hpp"
 
@@ -92,6 +94,21 @@ void append_rules(std::string& out) {
                     name_of(built_in.attacks.front().kind));
 }
 
+// The escalation rules' figures and the titles of their threats' alerts.
+void append_escalation_rules(std::string& out) {
+    namespace rules = escalation_rules;
+    append_constant(out, "Escalation: what a credential rotation costs, in whole dollars.",
+                    "ESCALATION_ROTATION_FEE_DOLLARS", rules::kRotationFee);
+    append_constant(out, "Escalation: what each megabyte an attacker transfers out costs, in whole dollars.",
+                    "ESCALATION_BREACH_DOLLARS_PER_MEGABYTE", rules::kBreachDollarsPerMegabyte);
+    append_constant(out, "Escalation: how often a completed campaign transfers again until contained, in seconds.",
+                    "ESCALATION_REPEAT_TRANSFER_SECONDS", static_cast<long long>(rules::kRepeatTransferSeconds));
+    append_constant(out, "Escalation: the alert of a security advisory, open until the host's patch completes.",
+                    "ADVISORY_ALERT_TITLE", kAdvisoryAlertTitle);
+    append_constant(out, "Escalation: the alert of a credential leak, open until the credential is rotated.",
+                    "EXPOSURE_ALERT_TITLE", kExposureAlertTitle);
+}
+
 }  // namespace
 
 std::string typescript_module() {
@@ -101,6 +118,7 @@ std::string typescript_module() {
     out += declarations.text();
     append_view_description(out);
     append_rules(out);
+    append_escalation_rules(out);
     return out;
 }
 

@@ -275,3 +275,57 @@ TEST(ScenarioRunner, SharedFailuresAnswerInTheConsolesWords) {
 
 }  // namespace
 }  // namespace vantorr
+
+namespace vantorr {
+namespace {
+
+// "new" starts a run from a rule set, a pace and a seed, each optional; an
+// escalation world saved by the runner loads back through the store whole,
+// threats, breach and all.
+TEST(ScenarioRunnerNew, StartsAnyRunAndAnEscalationRunSavesAndLoadsWhole) {
+    ScenarioRunner runner;
+    const std::string classic = runner.answer(R"({"cmd":"world"})");
+    ASSERT_EQ(runner.answer(R"({"cmd":"tick","n":3})"), R"({"ok":3})");
+    ASSERT_EQ(runner.answer(R"({"cmd":"new"})"), R"({"ok":true})");
+    EXPECT_EQ(runner.answer(R"({"cmd":"world"})"), classic);
+
+    ASSERT_EQ(runner.answer(R"({"cmd":"new","ruleset":"escalation","pace":"calm","seed":"7"})"), R"({"ok":true})");
+    ASSERT_EQ(runner.answer(R"({"cmd":"tick","n":900})"), R"({"ok":900})");
+    const auto world = ask(runner, R"({"cmd":"world"})")["ok"];
+    EXPECT_EQ(world["escalation"]["pace"], "calm");
+    EXPECT_GT(world["escalation"]["advisories"].get<u64>() + world["escalation"]["leaks"].get<u64>(), 0u);
+    EXPECT_EQ(ask(runner, R"({"cmd":"view"})")["ok"]["escalation"]["pace"], "calm");
+
+    test_support::TempDirectory temp;
+    ASSERT_EQ(runner.answer(save_line(temp.path())), R"({"ok":true})");
+    auto store = Store::open((temp.path() / "world.sqlite").string());
+    ASSERT_TRUE(store) << store.error();
+    auto loaded = store.value().load();
+    ASSERT_TRUE(loaded) << loaded.error();
+    ASSERT_TRUE(loaded.value().escalation);
+    EXPECT_EQ("{\"ok\":" + world_to_json(loaded.value()) + "}", runner.answer(R"({"cmd":"world"})"));
+}
+
+TEST(ScenarioRunnerNew, BadRunSettingsAnswerOneLineAndKeepTheWorld) {
+    ScenarioRunner runner;
+    ASSERT_EQ(runner.answer(R"({"cmd":"new","ruleset":"escalation","seed":9})"), R"({"ok":true})");
+    const std::string before = runner.answer(R"({"cmd":"world"})");
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {R"({"cmd":"new","ruleset":"chaos"})", "Unknown rule set \"chaos\": use classic or escalation."},
+        {R"({"cmd":"new","ruleset":1})", "Argument \"ruleset\" must be a string"},
+        {R"({"cmd":"new","pace":"fast"})", "Unknown pace \"fast\": use standard or calm."},
+        {R"({"cmd":"new","seed":0})", "Argument \"seed\" must be a whole number from 1 to 18446744073709551615"},
+        {R"({"cmd":"new","seed":-4})", "Argument \"seed\" must be a whole number from 1 to 18446744073709551615"},
+        {R"({"cmd":"new","seed":"0"})", "Seed \"0\" is not a whole number from 1 to 18446744073709551615."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ask(runner, c.line), nlohmann::json({{"error", c.error}})) << c.line;
+    }
+    EXPECT_EQ(runner.answer(R"({"cmd":"world"})"), before);
+}
+
+}  // namespace
+}  // namespace vantorr

@@ -18,7 +18,12 @@ const program: string | undefined = import.meta.env.VANTORR_SIM;
 const TICK_OF_FOOTHOLD = 80; // the first campaign holds the web server by then
 const TICK_OF_DATA_LOSS = 3_080; // and has finished, unanswered, by then
 
+// By then the escalation run of seed 7 has had advisories and credential
+// leaks, and its unanswered first campaign has been transferring for minutes.
+const TICKS_OF_ESCALATION_THREATS = 1_500;
+
 const view = { cmd: "view" };
+const escalationRun = (pace: string): SimCommand => ({ cmd: "new", ruleset: "escalation", pace, seed: 7 });
 const act = (action: Record<string, string>): SimCommand => ({ cmd: "act", action });
 const ticks = (n: number): SimCommand => ({ cmd: "tick", n });
 
@@ -88,6 +93,11 @@ const SCENARIOS: [name: string, commands: (facts: Facts) => SimCommand[]][] = [
   ["a campaign run to its end: a report that was never contained", () => [ticks(TICK_OF_DATA_LOSS), view]],
   ["paused", () => [act({ type: "pause" })]],
   ["a hosted world", (facts) => [{ cmd: "load", world: facts.hostedWorld }, ticks(5), view]],
+  ["an escalation run at the calm pace, before its first threat", () => [escalationRun("calm"), ticks(60), view]],
+  [
+    "an escalation run left alone: advisories, leaks and a breach that keeps costing",
+    () => [escalationRun("standard"), ticks(TICKS_OF_ESCALATION_THREATS), view],
+  ],
 ];
 
 describe.skipIf(!program)("WorldView against vantorr-sim (runs when VANTORR_SIM names the program)", { timeout: 60_000 }, () => {

@@ -3,6 +3,7 @@ import type { AttackSpec } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { FIRST_INCIDENT_SECONDS } from "@core/contract";
 import { ActionButton } from "../ActionButton";
+import { EscalationGuide } from "./EscalationGuide";
 import { Modal } from "./Modal";
 import "./GuideDialog.css";
 
@@ -66,6 +67,7 @@ export function GuideDialog({ attacks, practiceKind, busy, commands }: GuideDial
           </li>
         ))}
       </ol>
+      <EscalationGuide />
       <div class="practice-box">
         <div class="eyebrow">SANDBOX EXERCISE</div>
         <p class="practice-description">Start a simulated incident now. It affects your current homelab.</p>

@@ -9,6 +9,8 @@ describe("event rows", () => {
     ["FIREWALL_BLOCK", "", "event-action"],
     ["HTTP_REQUEST", "visitor", ""],
     ["AUTH_LOGIN_SUCCESS", "deploy", ""],
+    ["SECURITY_ADVISORY", "system", "event-warning"],
+    ["CREDENTIAL_EXPOSED", "system", "event-warning"],
   ])("%s by %j is classed %j", (event, user, expected) => {
     expect(eventRowClass({ event: event as never, user })).toBe(expected);
   });

@@ -1,3 +1,4 @@
+import { ADVISORY_ALERT_TITLE, EXPOSURE_ALERT_TITLE } from "@core/contract";
 import { describe, expect, it } from "vitest";
 import type { ServiceSpec } from "../../api/types";
 import { makeAlert, makeServer, makeWorld } from "../../testing/world";
@@ -65,6 +66,22 @@ describe("rack tile", () => {
     const tile = rackTile(makeServer(serverFields), world, suspiciousHosts(alerts), "WEB-01");
     expect(tile).toMatchObject(texts);
     expect(rackTileClass(tile)).toBe(classes);
+  });
+
+  it.each([
+    ["escalation, unpatched web server", true, { patched: false }, "UPDATE AVAILABLE"],
+    ["escalation, patched web server", true, { patched: true }, "SERVICE ONLINE"],
+    ["escalation, unpatched internal server", true, { patched: false, zone: "internal" }, "SERVICE ONLINE"],
+    ["classic, unpatched web server", false, { patched: false }, "SERVICE ONLINE"],
+  ])("%s reads %j", (_why, escalation, serverFields, screenText) => {
+    const rules = escalation ? { escalation: { ruleset_version: 1, pace: "standard" as const, breach_cost: 0, leaked_version: null, advisories: 1, leaks: 0 } } : {};
+    const tile = rackTile(makeServer({ zone: "dmz", ...serverFields }), { ...world, ...rules }, new Set(), "WEB-01");
+    expect(tile.screenText).toBe(screenText);
+  });
+
+  it("is not made suspicious by an escalation threat's alert", () => {
+    const alerts = [makeAlert({ host: "WEB-01", title: ADVISORY_ALERT_TITLE }), makeAlert({ id: 2, host: "IDENTITY", title: EXPOSURE_ALERT_TITLE })];
+    expect(suspiciousHosts(alerts)).toEqual(new Set());
   });
 
   it("is suspicious only for unresolved alerts on its own host, and selected by the raw selected host", () => {

@@ -1,3 +1,4 @@
+import { ADVISORY_ALERT_TITLE, EXPOSURE_ALERT_TITLE } from "@core/contract";
 import type { Alert, Server, ServiceSpec, WorldView } from "../../api/types";
 import { inMaintenance, isOnline, openAlerts, serviceOf } from "../../state/derived";
 
@@ -24,14 +25,28 @@ export function kindGlyph(kind: string): KindGlyph {
   return kind === "database" || kind === "storage" ? kind : "web";
 }
 
-/** Hosts with at least one unresolved alert. */
+// Escalation's threats are news about the defence, not signs of an attacker
+// on the host: their alerts leave a tile unsuspicious.
+const THREAT_ALERT_TITLES: ReadonlySet<string> = new Set([ADVISORY_ALERT_TITLE, EXPOSURE_ALERT_TITLE]);
+
+/** Hosts with at least one unresolved alert about attacker activity. */
 export function suspiciousHosts(alerts: Alert[]): Set<string> {
-  return new Set(openAlerts({ alerts }).map((alert) => alert.host));
+  return new Set(
+    openAlerts({ alerts })
+      .filter((alert) => !THREAT_ALERT_TITLES.has(alert.title))
+      .map((alert) => alert.host),
+  );
+}
+
+// Under escalation an advisory can reopen a public web server at any time,
+// so its tile says when it waits for a patch.
+function awaitsUpdate(server: Server, world: Pick<WorldView, "escalation">): boolean {
+  return world.escalation !== undefined && server.zone === "dmz" && !server.patched;
 }
 
 export function rackTile(
   server: Server,
-  world: Pick<WorldView, "tick" | "catalog">,
+  world: Pick<WorldView, "tick" | "catalog" | "escalation">,
   suspicious: Set<string>,
   selectedHost: string,
 ): RackTile {
@@ -54,9 +69,11 @@ export function rackTile(
         ? "ISOLATED"
         : server.deployed && isSuspicious
           ? "REVIEW ACTIVITY"
-          : server.deployed
-            ? "SERVICE ONLINE"
-            : "READY TO DEPLOY",
+          : server.deployed && awaitsUpdate(server, world)
+            ? "UPDATE AVAILABLE"
+            : server.deployed
+              ? "SERVICE ONLINE"
+              : "READY TO DEPLOY",
     incomeText: incomeText(service, online),
     noteText: maintaining
       ? `${server.maintenance_until - world.tick}s left`
