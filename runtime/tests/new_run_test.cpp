@@ -101,6 +101,9 @@ TEST_F(NewRun, BadArgumentsAnswerOneLineAndChangeNothing) {
 }
 
 TEST_F(NewRun, KeepsTheOldWorldAsABackupAndPlaysTheNewOne) {
+    // Still only in the write-ahead log when the new run starts: a plain
+    // copy of the database file would miss it.
+    must_reply(*runtime, "act", testing::act_arguments({{"type", "pause"}}));
     const RunSettings settings{RuleSet::escalation, Pace::calm, 7};
     const json view = must_reply(*runtime, "new_run", {{"ruleset", "escalation"}, {"pace", "calm"}, {"seed", 7}});
     EXPECT_EQ(view["tick"], 0);
@@ -116,6 +119,7 @@ TEST_F(NewRun, KeepsTheOldWorldAsABackupAndPlaysTheNewOne) {
     const World old = load_world(temp.path() / *backups.begin());
     EXPECT_EQ(old.tick, 321u);
     EXPECT_EQ(old.cash, 987'000'000);
+    EXPECT_TRUE(old.paused) << "the backup holds the world as it was when the run started";
     EXPECT_FALSE(std::filesystem::exists(temp.path() / (*backups.begin() + ".partial")));
 
     // Starting over again in the same minute keeps both backups.

@@ -1,3 +1,4 @@
+import { useLayoutEffect } from "preact/hooks";
 import type { WorldView } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import type { ConsoleState } from "../../state/consoleState";
@@ -6,7 +7,6 @@ import { GuideDialog } from "./GuideDialog";
 import { NewRunDialog } from "./NewRunDialog";
 import { ShopDialog } from "./ShopDialog";
 import { dialogFocusables, useDialogKeyboard } from "./useDialogKeyboard";
-import { useLayoutEffect } from "preact/hooks";
 
 /** The part of the page's state the dialogs read. */
 export type DialogsState = Pick<ConsoleState, "shopOpen" | "guideOpen" | "newRunOpen" | "busy" | "practiceKind">;
