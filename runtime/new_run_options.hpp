@@ -38,7 +38,7 @@ inline constexpr std::string_view kNewRunHelp =
     "                       world-DATE.sqlite (UTC date and time)\n"
     "  --pace=PACE          with --new-run: standard or calm (escalation's threats\n"
     "                       come half as often); default standard\n"
-    "  --seed=N             with --new-run: the run's seed, 1 to 18446744073709551615;\n"
-    "                       default 42\n";
+    "  --seed=N             with --new-run: the run's seed, a whole number from 1\n"
+    "                       to 18446744073709551615; default 42\n";
 
 }  // namespace vantorr

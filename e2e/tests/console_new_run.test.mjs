@@ -63,6 +63,7 @@ describe("starting a new run from the field guide", () => {
 
   test("New run opens from the field guide with the focus inside, and Escape closes it", TEST_LIMIT, async () => {
     await button(page, "Field guide").click();
+    await saveScreenshotAt(page, CONSOLE_OPEN, "new-run-field-guide");
     await button(page, "New run").click();
     const dialog = page.getByRole("dialog", { name: "Begin a new run." });
     await dialog.waitFor();
@@ -95,6 +96,7 @@ describe("starting a new run from the field guide", () => {
     const expected = view.escalation ? "Escalation · calm" : "Classic";
     await page.locator(".workspace-bar .run-rules", { hasText: expected }).waitFor();
     assert.equal((await page.locator(".workspace-bar .run-rules").textContent()).trim(), expected);
+    await saveScreenshotAt(page, CONSOLE_OPEN, "new-run-started");
   });
 
   test("the old save is kept beside the new one, named with its date", TEST_LIMIT, async () => {
