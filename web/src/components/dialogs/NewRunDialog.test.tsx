@@ -12,7 +12,7 @@ describe("NewRunDialog", () => {
     fireEvent.click(screen.getByRole("radio", { name: /Escalation/ }));
     fireEvent.click(screen.getByRole("radio", { name: /Calm/ }));
     fireEvent.click(screen.getByRole("button", { name: "Start new run" }));
-    expect(commands.startNewRun).toHaveBeenCalledWith({ ruleset: "escalation", pace: "calm" });
+    expect(commands.startNewRun).toHaveBeenCalledWith({ ruleset: "escalation", pace: "calm", seed: expect.stringMatching(/^[1-9][0-9]*$/) });
   });
 
   it("says what starting over means, that the pace is escalation's, and cancels without sending", () => {

@@ -1,6 +1,6 @@
 import { RotateCcw } from "lucide-preact";
 import { useState } from "preact/hooks";
-import type { NewRunSettings, PaceName, RuleSetName } from "../../api/newRun";
+import { freshSeed, type PaceName, type RuleSetName } from "../../api/newRun";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { ActionButton } from "../ActionButton";
 import { Modal } from "./Modal";
@@ -33,7 +33,6 @@ interface NewRunDialogProps {
 export function NewRunDialog({ current, busy, commands }: NewRunDialogProps) {
   const [ruleset, setRuleset] = useState<RuleSetName>(current);
   const [pace, setPace] = useState<PaceName>("standard");
-  const settings: NewRunSettings = { ruleset, pace };
   return (
     <Modal
       variant="new-run"
@@ -62,7 +61,8 @@ export function NewRunDialog({ current, busy, commands }: NewRunDialogProps) {
         <button type="button" class="button" onClick={commands.closeNewRun}>
           Cancel
         </button>
-        <ActionButton class="button primary" busy={busy} onClick={() => void commands.startNewRun(settings)}>
+        <ActionButton class="button primary" busy={busy} onClick={() => void commands.startNewRun({ ruleset, pace, seed: freshSeed() })}
+        >
           <RotateCcw size={13} aria-hidden="true" />
           Start new run
         </ActionButton>
