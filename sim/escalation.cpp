@@ -61,6 +61,8 @@ void run_due_threat(World& world) {
     const bool advisory = draw_escalation(state) % 100 < rules::kAdvisoryPercent;
     state.next_threat_tick =
         world.tick + paced(state, draw_between(state, rules::kThreatIntervalShortest, rules::kThreatIntervalLongest));
+    const u64 campaign_follows = world.tick + rules::kCampaignAfterThreatSeconds;
+    if (!world.campaign && world.next_attack_tick > campaign_follows) world.next_attack_tick = campaign_follows;
     if (advisory) {
         issue_advisory(world);
     } else {
