@@ -14,7 +14,7 @@ interface Choice<Value extends string> {
 
 const RULE_SETS: readonly Choice<RuleSetName>[] = [
   { value: "classic", label: "Classic", text: "One campaign at a time, with a breather after each." },
-  { value: "escalation", label: "Escalation", text: "Threats arrive on a schedule and build as the run goes on." },
+  { value: "escalation", label: "Escalation", text: "Advisories undo patches, leaks expose the credential and breaches keep costing: every defence needs upkeep." },
 ];
 
 const PACES: readonly Choice<PaceName>[] = [
