@@ -112,6 +112,9 @@ void append_escalation_rules(std::string& out) {
                     "ESCALATION_BREACH_DOLLARS_PER_MEGABYTE", rules::kBreachDollarsPerMegabyte);
     append_constant(out, "Escalation: how often a completed campaign transfers again until contained, in seconds.",
                     "ESCALATION_REPEAT_TRANSFER_SECONDS", static_cast<long long>(rules::kRepeatTransferSeconds));
+    append_constant(out, "Escalation: how soon after a threat the next campaign comes, when none is running, in seconds.",
+                    "ESCALATION_CAMPAIGN_AFTER_THREAT_SECONDS",
+                    static_cast<long long>(rules::kCampaignAfterThreatSeconds));
     append_constant(out, "Escalation: the alert of a security advisory, open until the host's patch completes.",
                     "ADVISORY_ALERT_TITLE", kAdvisoryAlertTitle);
     append_constant(out, "Escalation: the alert of a credential leak, open until the credential is rotated.",

@@ -13,6 +13,7 @@ describe("EscalationGuide", () => {
     expect(leads).toEqual([
       ADVISORY_ALERT_TITLE,
       EXPOSURE_ALERT_TITLE,
+      "Attackers read the news too.",
       "The account keeps the back office earning.",
       "A web shell ignores the account.",
       "A breach keeps costing.",

@@ -1,6 +1,7 @@
 import {
   ADVISORY_ALERT_TITLE,
   ESCALATION_BREACH_DOLLARS_PER_MEGABYTE,
+  ESCALATION_CAMPAIGN_AFTER_THREAT_SECONDS,
   ESCALATION_REPEAT_TRANSFER_SECONDS,
   ESCALATION_ROTATION_FEE_DOLLARS,
   EXPOSURE_ALERT_TITLE,
@@ -20,6 +21,10 @@ export const ESCALATION_POINTS = [
   {
     lead: EXPOSURE_ALERT_TITLE,
     text: `A leaked deployment credential lets the next stolen-credential campaign sign in. Rotating it ($${ESCALATION_ROTATION_FEE_DOLLARS}) makes the leaked copy useless.`,
+  },
+  {
+    lead: "Attackers read the news too.",
+    text: `When a threat lands and no campaign is running, the next one starts within ${ESCALATION_CAMPAIGN_AFTER_THREAT_SECONDS} seconds: answer the threat before it is used.`,
   },
   {
     lead: "The account keeps the back office earning.",
