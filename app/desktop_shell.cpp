@@ -51,6 +51,7 @@ public:
         // Closing the terminal that started the program is a way to quit too.
         g_unix_signal_add(SIGHUP, on_signal, this);
         if (data_directory_) start_loading_page(data_directory_.value());
+        reach("page_loading");
         const int status = g_application_run(G_APPLICATION(application), argc, argv);
         return status != 0 ? status : exit_status_;
     }
@@ -81,6 +82,7 @@ private:
             gtk_window_present(window_);
             return;
         }
+        reach("activated");
         // Before any window exists: GTK gives the default icon only to windows
         // made after it is set. The milliseconds it takes pass while the web
         // process is still starting. A failure (a damaged build) costs only
@@ -93,7 +95,9 @@ private:
         state_keeper_ = std::make_unique<WindowStateKeeper>(
             per_user_directory(g_get_user_config_dir()) / std::string(kWindowStateFileName));
         create_window(application);
+        reach("window_shown");
         const Status started = start_up();
+        reach("runtime_started");
         if (!started) report_start_up_failure(started.error());
     }
 
@@ -140,6 +144,10 @@ private:
         if (!started) return fail(started.error());
         runtime_ = std::move(started.value());
         return runtime_->start_clock(steady_time_source());
+    }
+
+    void reach(std::string_view step) const {
+        if (hooks_.reached) hooks_.reached(step);
     }
 
     void report_start_up_failure(const std::string& text) {
@@ -228,7 +236,12 @@ Rendering choose_rendering_for_this_machine() {
 }  // namespace
 
 int run_desktop_shell(int argc, char** argv, ShellHooks hooks) {
+    const auto reach = [&hooks](std::string_view step) {
+        if (hooks.reached) hooks.reached(step);
+    };
+    reach("shell_entered");
     const Rendering rendering = choose_rendering_for_this_machine();
+    reach("rendering_chosen");
     tune_gtk_and_webkit(rendering);
     GError* error = nullptr;
     if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error)) {
@@ -237,6 +250,7 @@ int run_desktop_shell(int argc, char** argv, ShellHooks hooks) {
         g_clear_error(&error);
         return 1;
     }
+    reach("gtk_initialised");
     DesktopShell shell(std::move(hooks), rendering);
     return shell.run(argc, argv);
 }
