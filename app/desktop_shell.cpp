@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string_view>
@@ -38,7 +39,9 @@ fs::path per_user_directory(const char* base) { return fs::path(base) / std::str
 class DesktopShell {
 public:
     DesktopShell(ShellHooks hooks, Rendering rendering)
-        : hooks_(std::move(hooks)), rendering_(rendering), data_directory_(default_data_directory()) {}
+        : hooks_(std::move(hooks)), rendering_(rendering), data_directory_(default_data_directory()) {
+        if (data_directory_) start_loading_save(data_directory_.value());
+    }
 
     int run(int argc, char** argv) {
         const std::string identifier(kIdentifier);
@@ -137,10 +140,20 @@ private:
         gtk_widget_set_child_visible(GTK_WIDGET(view_), seen);
     }
 
-    // The start-up step: open the save (creating the data directory), load,
-    // save at once, then start the one-second clock.
+    // The start-up step opens the save (creating the data directory), loads
+    // it and saves at once. A full-size save takes a few hundred milliseconds
+    // to load, which on the main thread would hold up the web process: it
+    // cannot get through its start or fetch the page while this thread is
+    // busy. So the load runs on its own thread from the first moment, beside
+    // GTK's start, the web view's and the window's.
+    void start_loading_save(const fs::path& data_directory) {
+        loading_ = std::async(std::launch::async, [data_directory] { return Runtime::start(data_directory); });
+    }
+
+    // Takes the loaded game (waiting for the load if it is not done yet)
+    // and starts the one-second clock.
     Status start_up() {
-        auto started = Runtime::start(data_directory_.value());
+        auto started = loading_.get();
         if (!started) return fail(started.error());
         runtime_ = std::move(started.value());
         return runtime_->start_clock(steady_time_source());
@@ -211,6 +224,7 @@ private:
     PointerPressTracker pointer_;
     std::unique_ptr<WindowStateKeeper> state_keeper_;
     ShellWindow shell_window_;
+    std::future<Result<std::shared_ptr<Runtime>>> loading_;
     std::shared_ptr<Runtime> runtime_;
     bool exiting_ = false;
     int exit_status_ = 0;
