@@ -8,9 +8,6 @@
 namespace vantorr::app {
 namespace {
 
-// Not a device: drawing on the CPU uses none.
-constexpr const char* kNoRenderDevice = "/dev/dri/vantorr-draws-on-the-cpu";
-
 constexpr std::string_view kExpectedGlNote = "Disabled hardware acceleration because GTK failed to initialize GL";
 
 void drop_expected_gl_note(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
@@ -41,7 +38,6 @@ void tune_gtk_and_webkit(Rendering rendering) {
     if (rendering == Rendering::Software) {
         g_setenv("GDK_GL", "disable", FALSE);
         g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-        g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", kNoRenderDevice, FALSE);
     }
     g_setenv("Malloc", "1", FALSE);
     g_log_set_handler(nullptr, G_LOG_LEVEL_WARNING, drop_expected_gl_note, nullptr);

@@ -24,13 +24,12 @@ namespace vantorr::app {
 // context is made, before the web process is started; the web process then
 // starts about 50 ms later.
 //
-// WEBKIT_WEB_RENDER_DEVICE_FILE set to a path that is no device: WebKit
-// names a GPU render device to its web process when the page starts loading
-// and, unless this names one, finds it by bringing up an EGL display here:
-// Mesa's software OpenGL with LLVM is loaded and set up on the main thread
-// (about 150 ms on a quiet machine, twice that under load) before the web
-// process is even started. Drawing on the CPU allocates no GPU buffers, so
-// the named device is never opened.
+// WEBKIT_WEB_RENDER_DEVICE_FILE is left alone. Without it WebKit brings up
+// an EGL display on this process's main thread to find a render device
+// for the web process (Mesa's software OpenGL and LLVM: 250 to 400 ms of
+// the start on a busy 2-core machine). Naming a device that does not exist
+// skips that, but the web process then takes the page for GPU-drawn and
+// spends some 45 % of a core redrawing it while idle.
 //
 // Freed memory is kept: WebKit's own allocator hands freed memory back to
 // the system within moments, so with a view built and answered every second
