@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "new_run_options.hpp"
+
 namespace vantorr::app {
 
 DesktopRequest desktop_request(std::span<const std::string_view> arguments) {
@@ -15,6 +17,35 @@ DesktopRequest desktop_request(std::span<const std::string_view> arguments) {
         }
     }
     return DesktopRequest::Play;
+}
+
+Result<DesktopRun> take_new_run_options(std::span<const std::string_view> arguments) {
+    DesktopRun run;
+    NewRunOptions options;
+    bool options_ended = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view word = arguments[i];
+        if (word == "--") options_ended = true;
+        const auto equals = word.find('=');
+        const std::string_view name = word.substr(0, equals);
+        if (options_ended || !is_new_run_option(name)) {
+            run.gtk_arguments.push_back(word);
+            continue;
+        }
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            value = word.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return fail(std::string(name) + " needs a value");
+        }
+        if (auto read = read_new_run_option(options, name, value); !read) return fail(read.error());
+    }
+    auto settings = new_run_settings(options);
+    if (!settings) return fail(settings.error());
+    run.new_run = settings.value();
+    return run;
 }
 
 std::string option_lines(std::string_view glib_help) {
@@ -47,9 +78,11 @@ std::string desktop_help(std::string_view gtk_option_lines) {
         "SIGTERM, SIGINT or SIGHUP saves the game and quits. vantorr-web plays the\n"
         "same save in a browser; only one of the two can run on a save at a time.\n"
         "\n"
-        "Options:\n"
-        "  -h, --help     print this help and exit\n"
-        "      --version  print the name and version and exit\n";
+        "Options:\n";
+    help += kNewRunHelp;
+    help +=
+        "  -h, --help           print this help and exit\n"
+        "      --version        print the name and version and exit\n";
     if (!gtk_option_lines.empty()) {
         help += "\nGTK options:\n";
         help += gtk_option_lines;

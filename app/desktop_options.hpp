@@ -1,11 +1,17 @@
 #pragma once
 // The desktop program's own command line: --help and --version, answered
 // before GTK starts, so that both work without a display (the manual page is
-// made from --help at build time). Every other argument is GTK's.
+// made from --help at build time), and --new-run with --pace and --seed,
+// taken out before GTK sees the rest. Every other argument is GTK's.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "result.hpp"
+#include "run_settings.hpp"
 
 namespace vantorr::app {
 
@@ -16,6 +22,17 @@ enum class DesktopRequest { Play, ShowHelp, ShowVersion };
 // show the whole help too, since it already lists GTK's options; "--" ends
 // the options.
 DesktopRequest desktop_request(std::span<const std::string_view> arguments);
+
+// The new-run options taken out of the arguments, and the arguments left for GTK.
+struct DesktopRun {
+    std::optional<RunSettings> new_run;
+    std::vector<std::string_view> gtk_arguments;
+};
+
+// Reads --new-run, --pace and --seed ("--name=value" or "--name value")
+// before "--"; everything else is left for GTK in its order. Failures are one
+// line, e.g. "--new-run: Unknown rule set \"x\": use classic or escalation."
+Result<DesktopRun> take_new_run_options(std::span<const std::string_view> arguments);
 
 // The option lines ("  --name=VALUE   what it does") of a GLib help text.
 std::string option_lines(std::string_view glib_help);

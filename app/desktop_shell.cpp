@@ -38,8 +38,11 @@ fs::path per_user_directory(const char* base) { return fs::path(base) / std::str
 
 class DesktopShell {
 public:
-    DesktopShell(ShellHooks hooks, Rendering rendering)
-        : hooks_(std::move(hooks)), rendering_(rendering), data_directory_(default_data_directory()) {
+    DesktopShell(ShellHooks hooks, Rendering rendering, std::optional<RunSettings> new_run)
+        : hooks_(std::move(hooks)),
+          rendering_(rendering),
+          new_run_(new_run),
+          data_directory_(default_data_directory()) {
         if (data_directory_) start_loading_save(data_directory_.value());
     }
 
@@ -155,6 +158,11 @@ private:
     Status start_up() {
         auto started = loading_.get();
         if (!started) return fail(started.error());
+        // Before the clock or the page can see the old world; a failure
+        // stops the start with the old save as it was.
+        if (new_run_) {
+            if (auto run = started.value()->new_run(*new_run_); !run) return fail(run.error());
+        }
         runtime_ = std::move(started.value());
         return runtime_->start_clock(steady_time_source());
     }
@@ -216,6 +224,7 @@ private:
 
     ShellHooks hooks_;
     Rendering rendering_;
+    std::optional<RunSettings> new_run_;  // --new-run: started once the save is open
     // The per-user save directory, the same one browser mode uses.
     Result<fs::path> data_directory_;
     GtkApplication* application_ = nullptr;
@@ -249,7 +258,7 @@ Rendering choose_rendering_for_this_machine() {
 
 }  // namespace
 
-int run_desktop_shell(int argc, char** argv, ShellHooks hooks) {
+int run_desktop_shell(int argc, char** argv, ShellHooks hooks, std::optional<RunSettings> new_run) {
     const auto reach = [&hooks](std::string_view step) {
         if (hooks.reached) hooks.reached(step);
     };
@@ -265,7 +274,7 @@ int run_desktop_shell(int argc, char** argv, ShellHooks hooks) {
         return 1;
     }
     reach("gtk_initialised");
-    DesktopShell shell(std::move(hooks), rendering);
+    DesktopShell shell(std::move(hooks), rendering, new_run);
     return shell.run(argc, argv);
 }
 

@@ -17,6 +17,7 @@
 
 #include "bridge_message.hpp"
 #include "result.hpp"
+#include "run_settings.hpp"
 
 namespace vantorr::app {
 
@@ -32,7 +33,9 @@ struct ShellHooks {
     std::function<void(std::string_view step)> reached;
 };
 
-// Runs the program; returns the process's exit status.
-int run_desktop_shell(int argc, char** argv, ShellHooks hooks = {});
+// Runs the program; returns the process's exit status. With `new_run`, the
+// start-up step starts that run (Runtime::new_run) before the clock starts.
+int run_desktop_shell(int argc, char** argv, ShellHooks hooks = {},
+                      std::optional<RunSettings> new_run = std::nullopt);
 
 }  // namespace vantorr::app

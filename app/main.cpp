@@ -41,7 +41,21 @@ int main(int argc, char** argv) {
         case DesktopRequest::Play:
             break;
     }
-    const int status = run_desktop_shell(argc, argv);
+    // Checked before GTK or the save is touched: a mistyped option changes nothing.
+    auto run = take_new_run_options(arguments);
+    if (!run) {
+        std::fprintf(stderr, "%s (try vantorr --help)\n", run.error().c_str());
+        return 2;
+    }
+    // GTK reads the program name and the arguments left for it; argv's own
+    // strings outlive the program's run.
+    std::vector<char*> gtk_argv{argv[0]};
+    for (const std::string_view argument : run.value().gtk_arguments) {
+        gtk_argv.push_back(const_cast<char*>(argument.data()));
+    }
+    gtk_argv.push_back(nullptr);
+    const int status = run_desktop_shell(static_cast<int>(gtk_argv.size() - 1), gtk_argv.data(), {},
+                                         run.value().new_run);
     // The clock thread is never joined: end the process here rather than run
     // static destructors under a thread that may be mid-tick.
     std::fflush(nullptr);

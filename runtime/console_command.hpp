@@ -1,5 +1,5 @@
 #pragma once
-// The three console commands as decoded requests. Decoding checks the
+// The console commands as decoded requests. Decoding checks the
 // arguments completely before anything touches the runtime, so a malformed
 // call costs no lock and changes nothing.
 
@@ -10,6 +10,7 @@
 
 #include "actions.hpp"
 #include "result.hpp"
+#include "run_settings.hpp"
 
 namespace vantorr {
 
@@ -20,12 +21,19 @@ struct Act {
 struct SearchLogs {
     std::string query;
 };
-using ConsoleCommand = std::variant<GetWorld, Act, SearchLogs>;
+// Replaces the world with the first world of a new run, keeping the old
+// save as a backup beside it.
+struct NewRun {
+    RunSettings settings;
+};
+using ConsoleCommand = std::variant<GetWorld, Act, SearchLogs, NewRun>;
 
 // "get_world" (no arguments), "act" {"action": Action}, "search_logs"
-// {"query": text}; keys other than these are ignored. Failures:
-// "Unknown command: \"<name>\"", "Missing argument \"action\"", "Invalid action:
-// <reason>", "Missing argument \"query\"", "Argument \"query\" must be a string".
+// {"query": text}, "new_run" {"ruleset", "pace", "seed"} (see
+// read_run_settings); for the first three, keys other than theirs are
+// ignored. Failures: "Unknown command: \"<name>\"", "Missing argument
+// \"action\"", "Invalid action: <reason>", "Missing argument \"query\"",
+// "Argument \"query\" must be a string", and read_run_settings' texts.
 Result<ConsoleCommand> read_console_command(std::string_view name, const nlohmann::json& arguments);
 
 // "Unknown command: " and the name as a JSON string, quoted and escaped, so
@@ -39,7 +47,17 @@ std::string unknown_command_text(std::string_view name);
 // here too, so an unreadable action has one text wherever it is sent.
 Result<Action> read_action_argument(const nlohmann::json& action);
 
-// True for the three names above: a front door that also answers other
+// The arguments of "new_run": "ruleset" ("classic" or "escalation"), "pace"
+// ("standard" or "calm") and "seed" (a whole number from 1 to 2^64-1, as a
+// JSON number or as decimal text, for pages whose numbers stop at 2^53),
+// each optional: a missing one takes RunSettings' default (classic, standard,
+// kDefaultRunSeed). Unlike the other commands, any other key is refused
+// ("Unknown argument \"rulset\" for new_run: use ruleset, pace or seed."):
+// a misspelt key would otherwise start a run the player did not ask for.
+// Every failure is one line.
+Result<RunSettings> read_run_settings(const nlohmann::json& arguments);
+
+// True for the command names above: a front door that also answers other
 // requests (window operations) routes these to the runtime.
 bool is_console_command_name(std::string_view name);
 

@@ -1,5 +1,6 @@
 #include "runtime.hpp"
 
+#include <chrono>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "clock.hpp"
 #include "console_command.hpp"
 #include "json_write.hpp"
+#include "save_backup.hpp"
 #include "store.hpp"
 #include "tick.hpp"
 #include "view.hpp"
@@ -32,6 +34,8 @@ struct Runtime::State {
     ViewWriter view_writer;
     // A front door's hold of the clock (hold_clock): cycles skip the tick.
     bool clock_held = false;
+    // The save's absolute path; a new run's backup goes beside it.
+    std::filesystem::path save_path;
 };
 
 namespace {
@@ -72,6 +76,30 @@ Result<std::string> run(const SearchLogs& command, Runtime::State& state) {
     return to_json(events.value());
 }
 
+Result<std::string> run(const NewRun& command, Runtime::State& state) {
+    // Everything that can fail comes before the live world is touched: the
+    // new world is made, the old one saved and copied, the new one saved.
+    auto fresh = new_run_world(command.settings);
+    if (!fresh) return fail(fresh.error());
+    // The backup must hold the world as it is now, not as of the last autosave.
+    if (auto saved = state.store.save(state.world); !saved) return fail(saved.error());
+    auto backup = free_backup_path(state.save_path.parent_path(), std::chrono::system_clock::now());
+    if (!backup) return fail(backup.error());
+    if (auto copied = write_backup(state.store, backup.value()); !copied) return fail(copied.error());
+    if (auto saved = state.store.save(fresh.value()); !saved) {
+        // The save still holds the old world, which keeps playing: the copy
+        // of it would only be a stray file.
+        std::error_code ignored;
+        std::filesystem::remove(backup.value(), ignored);
+        return fail(saved.error());
+    }
+    state.world = std::move(fresh).value();
+    state.save_error.reset();
+    // Ids in the new world name other records than the same ids did before.
+    state.view_writer = ViewWriter{};
+    return view_json(state);
+}
+
 void autosave(Runtime::State& state) {
     if (auto saved = state.store.save(state.world); saved) {
         state.save_error.reset();
@@ -99,7 +127,8 @@ Result<Runtime::State> open_save(const std::filesystem::path& data_directory) {
     // Saved at once, so that the file holds the current format from the first
     // second and a start that cannot write fails now rather than at tick 5.
     if (auto saved = store.value().save(world.value()); !saved) return fail(saved.error());
-    return Runtime::State{std::move(world).value(), std::move(store).value(), std::nullopt, false, ViewWriter{}};
+    return Runtime::State{std::move(world).value(), std::move(store).value(), std::nullopt, false, ViewWriter{},
+                          false, path.value()};
 }
 
 }  // namespace
@@ -151,6 +180,10 @@ Result<std::string> Runtime::command(std::string_view name, const nlohmann::json
         // Only decoding runs outside the lock; its failure harms nothing shared.
         return fail(internal_failure(error));
     }
+}
+
+Result<std::string> Runtime::new_run(const RunSettings& settings) {
+    return locked([&](State& state) { return run(NewRun{settings}, state); });
 }
 
 bool Runtime::clock_cycle(const std::function<void()>& before_unlock) {

@@ -24,6 +24,7 @@
 #include "instance_lock.hpp"
 #include "model.hpp"
 #include "result.hpp"
+#include "run_settings.hpp"
 #include "time_source.hpp"
 
 namespace vantorr {
@@ -39,10 +40,19 @@ public:
     // text; an unreadable or newer save is never overwritten.
     static Result<std::shared_ptr<Runtime>> start(const std::filesystem::path& data_directory);
 
-    // The console commands "get_world", "act" {"action"} and "search_logs"
-    // {"query"}: a JSON text on success, one line of text on failure. The
-    // arguments are checked before the lock is taken.
+    // The console commands "get_world", "act" {"action"}, "search_logs"
+    // {"query"} and "new_run" {"ruleset", "pace", "seed"}: a JSON text on
+    // success, one line of text on failure. The arguments are checked before
+    // the lock is taken.
     Result<std::string> command(std::string_view name, const nlohmann::json& arguments);
+
+    // Starts over, under the lock: saves the world, copies the save to a
+    // backup beside it (save_backup.hpp), then saves new_run_world(settings)
+    // and plays it. Replies with the new world's view. Any failure is one
+    // line and leaves the old world playing, its save as it was and no
+    // backup behind; save_error is cleared only by a new run that started.
+    // The "new_run" command and the front doors' --new-run both come here.
+    Result<std::string> new_run(const RunSettings& settings);
 
     // One clock cycle's body under the lock: tick, autosave when the new tick
     // is a multiple of 5 (recording the outcome in save_error), then

@@ -13,17 +13,18 @@ struct Endpoint {
     std::string_view path;
     std::string_view method;
     std::string_view command;
-    std::string_view body_argument;  // the command argument the body becomes; empty: no body
+    std::string_view body_argument;  // the command argument the body becomes; empty: the body is all the arguments
     int failure_status;              // the status of the command's own failures
 };
 
 // A failed refresh means the simulation cannot show a world right now
 // (an autosave failure, a poisoned lock): 503. A refused action or query is
 // a well-formed request the simulation declined: 422.
-constexpr std::array<Endpoint, 4> kEndpoints{{
+constexpr std::array<Endpoint, 5> kEndpoints{{
     {"/api/state", "GET", "get_world", "", 503},
     {"/api/action", "POST", "act", "action", 422},
     {"/api/search", "POST", "search_logs", "query", 422},
+    {"/api/new-run", "POST", "new_run", "", 422},
     {kLeavePath, "POST", "", "", 422},
 }};
 
@@ -97,7 +98,11 @@ HttpAnswer ApiEndpoints::answer(const ApiRequest& request) {
     auto value = nlohmann::json::parse(request.body, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return failure(400, "Request body is not valid JSON.");
     nlohmann::json arguments = nlohmann::json::object();
-    arguments[std::string(endpoint->body_argument)] = std::move(value);
+    if (endpoint->body_argument.empty()) {
+        arguments = std::move(value);
+    } else {
+        arguments[std::string(endpoint->body_argument)] = std::move(value);
+    }
     auto answer = run_command_(endpoint->command, arguments);
     if (!answer) return failure(endpoint->failure_status, answer.error());
     return HttpAnswer{200, std::move(answer).value()};

@@ -2,7 +2,8 @@
 // The endpoints of the console page in a browser, mapped onto the console
 // commands: GET /api/state is "get_world", POST /api/action (the body is the
 // action object) is "act", POST /api/search (the body is the query as a JSON
-// string) is "search_logs". A success answers 200 with the command's JSON;
+// string) is "search_logs", POST /api/new-run (the body is the arguments
+// object) is "new_run". A success answers 200 with the command's JSON;
 // every failure answers a non-2xx status with {"error": "text"}.
 //
 // Two additions for the page itself, which other callers never see:

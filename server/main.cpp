@@ -76,6 +76,10 @@ Status serve_until_signal(const WebOptions& options) {
     if (!data_directory) return fail(data_directory.error());
     auto runtime = Runtime::start(data_directory.value());
     if (!runtime) return fail(runtime.error());
+    // Before any page can see the old world; a failure leaves it as it was.
+    if (options.new_run) {
+        if (auto started = runtime.value()->new_run(*options.new_run); !started) return fail(started.error());
+    }
     // The secrets come after the lock is held: a second server on this save
     // stops at the lock and never touches the key file.
     auto secrets = secrets_for(data_directory.value());

@@ -30,8 +30,16 @@ OptionWord split_option(std::string_view word) {
 
 }  // namespace
 
+std::string web_usage() {
+    std::string usage(kUsageHead);
+    usage += kNewRunHelp;
+    usage += kUsageTail;
+    return usage;
+}
+
 Result<WebOptions> parse_web_options(std::span<const std::string_view> arguments) {
     WebOptions options;
+    NewRunOptions new_run;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const auto [name, inline_value] = split_option(arguments[i]);
         if (name == "--help" || name == "-h") {
@@ -47,7 +55,9 @@ Result<WebOptions> parse_web_options(std::span<const std::string_view> arguments
             }
             continue;
         }
-        if (name != "--port" && name != "--data-dir") return fail("Unknown option: " + std::string(arguments[i]));
+        if (name != "--port" && name != "--data-dir" && !is_new_run_option(name)) {
+            return fail("Unknown option: " + std::string(arguments[i]));
+        }
         std::string_view value;
         if (inline_value) {
             value = *inline_value;
@@ -56,7 +66,9 @@ Result<WebOptions> parse_web_options(std::span<const std::string_view> arguments
         } else {
             return fail(std::string(name) + " needs a value");
         }
-        if (name == "--port") {
+        if (is_new_run_option(name)) {
+            if (auto read = read_new_run_option(new_run, name, value); !read) return fail(read.error());
+        } else if (name == "--port") {
             auto port = parse_port(value);
             if (!port) return fail(port.error());
             options.port = port.value();
@@ -65,11 +77,14 @@ Result<WebOptions> parse_web_options(std::span<const std::string_view> arguments
             options.data_directory = std::filesystem::path(value);
         }
     }
+    auto settings = new_run_settings(new_run);
+    if (!settings) return fail(settings.error());
+    options.new_run = settings.value();
     return options;
 }
 
 std::optional<std::string> text_to_print(const WebOptions& options) {
-    if (options.show_help) return std::string(kUsage);
+    if (options.show_help) return web_usage();
     if (options.show_version) return version_line("vantorr-web");
     return std::nullopt;
 }

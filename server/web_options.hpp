@@ -1,6 +1,6 @@
 #pragma once
 // The command line of vantorr-web: [--port N] [--data-dir DIR] [--collect-analytics]
-// [--help] [--version].
+// [--new-run=RULES [--pace=PACE] [--seed=N]] [--help] [--version].
 
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "new_run_options.hpp"
 #include "result.hpp"
+#include "run_settings.hpp"
 
 namespace vantorr::web {
 
@@ -21,6 +23,7 @@ struct WebOptions {
     std::uint16_t port = kDefaultPort;  // 0: any free port
     std::optional<std::filesystem::path> data_directory;  // none: the desktop program's
     bool collect_analytics = false;  // file the page's usage batches in analytics.sqlite
+    std::optional<RunSettings> new_run;  // start this run before serving
     bool show_help = false;
     bool show_version = false;
 };
@@ -28,8 +31,8 @@ struct WebOptions {
 // Laid out the way help2man reads it (the manual page is made from it): the
 // usage line, a one-line summary (the page's name line), paragraphs, then
 // "Options:" and "Files:".
-inline constexpr std::string_view kUsage =
-    "Usage: vantorr-web [--port N] [--data-dir DIR] [--collect-analytics]\n"
+inline constexpr std::string_view kUsageHead =
+    "Usage: vantorr-web [--port N] [--data-dir DIR] [--collect-analytics] [--new-run=RULES]\n"
     "Play Vantorr, a real-time security-operations game, in a browser.\n"
     "\n"
     "Serves the game's console to a browser on this computer only (127.0.0.1 and\n"
@@ -42,7 +45,9 @@ inline constexpr std::string_view kUsage =
     "  --port N             listen on port N (default 7430; 0 picks a free port)\n"
     "  --data-dir DIR       keep the save in DIR (default: the desktop game's save)\n"
     "  --collect-analytics  keep the page's usage events in DIR/analytics.sqlite (needs a\n"
-    "                       page built with an analytics key and the endpoint /api/collect)\n"
+    "                       page built with an analytics key and the endpoint /api/collect)\n";
+// kNewRunHelp's lines come between the head and the tail.
+inline constexpr std::string_view kUsageTail =
     "  -h, --help           print this help and exit\n"
     "  --version            print the name and version and exit\n"
     "\n"
@@ -51,6 +56,9 @@ inline constexpr std::string_view kUsage =
     "                       the save, in the data directory (under $XDG_DATA_HOME\n"
     "                       instead of ~/.local/share when that is set); shared with\n"
     "                       the desktop game, kept when the game is uninstalled\n";
+
+// The whole help text.
+std::string web_usage();
 
 // The options after the program name; "--name value" and "--name=value" both
 // work. Failures are one line, e.g. "Unknown option: --verbose".

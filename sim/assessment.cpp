@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "enum_names.hpp"
@@ -116,6 +117,18 @@ void grade_perimeter_stop(const IncidentReport& report, Grading& grading) {
     }
 }
 
+// "Detected in 45 s, slower than the par of 30 s.": over the par costs a letter.
+void grade_against_par(std::string_view done, u64 taken, u64 par, Grading& grading) {
+    const bool slower = taken > par;
+    std::string line = std::string(done) + " in " + seconds(taken) + (slower ? ", slower than" : ", within") +
+                       " the par of " + seconds(par) + ".";
+    if (slower) {
+        grading.lose(std::move(line));
+    } else {
+        grading.keep(std::move(line));
+    }
+}
+
 void grade_detection(const IncidentReport& report, Grading& grading) {
     if (!report.time_to_detect) {
         // Two letters: nothing prompted a response, so everything after
@@ -123,24 +136,16 @@ void grade_detection(const IncidentReport& report, Grading& grading) {
         grading.lose("Never detected: no alert in " + seconds(report.closed_tick - std::min(report.closed_tick, started_tick(report))) +
                          " of campaign.",
                      2);
-    } else if (*report.time_to_detect > kDetectParSeconds) {
-        grading.lose("Detected in " + seconds(*report.time_to_detect) + ", slower than the par of " +
-                     seconds(kDetectParSeconds) + ".");
     } else {
-        grading.keep("Detected in " + seconds(*report.time_to_detect) + ", within the par of " +
-                     seconds(kDetectParSeconds) + ".");
+        grade_against_par("Detected", *report.time_to_detect, kDetectParSeconds, grading);
     }
 }
 
 void grade_containment(const IncidentReport& report, Grading& grading) {
     if (!report.time_to_contain) {
         grading.lose("Not contained: the attacker finished the transfer sequence.");
-    } else if (*report.time_to_contain > kContainParSeconds) {
-        grading.lose("Contained in " + seconds(*report.time_to_contain) + ", slower than the par of " +
-                     seconds(kContainParSeconds) + ".");
     } else {
-        grading.keep("Contained in " + seconds(*report.time_to_contain) + ", within the par of " +
-                     seconds(kContainParSeconds) + ".");
+        grade_against_par("Contained", *report.time_to_contain, kContainParSeconds, grading);
     }
 }
 

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "event_log.hpp"
 #include "escalation_rules.hpp"
+#include "event_log.hpp"
+#include "generator.hpp"
 #include "money.hpp"
 
 namespace vantorr {
@@ -36,14 +37,7 @@ u64 escalation_generator_seed(u64 world_seed) {
     return z == 0 ? rules::kGeneratorMix : z;
 }
 
-u64 draw_escalation(EscalationState& state) {
-    u64 x = state.generator;
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    state.generator = x;
-    return x;
-}
+u64 draw_escalation(EscalationState& state) { return xorshift64(state.generator); }
 
 EscalationState new_escalation_state(u64 world_seed, Pace pace, u64 tick) {
     EscalationState state;
@@ -61,6 +55,8 @@ void run_due_threat(World& world) {
     const bool advisory = draw_escalation(state) % 100 < rules::kAdvisoryPercent;
     state.next_threat_tick =
         world.tick + paced(state, draw_between(state, rules::kThreatIntervalShortest, rules::kThreatIntervalLongest));
+    const u64 campaign_follows = world.tick + rules::kCampaignAfterThreatSeconds;
+    if (!world.campaign && world.next_attack_tick > campaign_follows) world.next_attack_tick = campaign_follows;
     if (advisory) {
         issue_advisory(world);
     } else {

@@ -46,6 +46,16 @@ inline constexpr i64 kBreachDollarsPerMegabyte = 3;
 // footholds this often, in seconds, until it is contained.
 inline constexpr u64 kRepeatTransferSeconds = 60;
 
+// Attackers read the same news: a threat issued while no campaign runs
+// brings the next campaign forward to this many seconds after it. Without
+// it a player who only patches after advisories and rotates after leaks,
+// never cleaning a host, met no campaign on 4 of 24 seeds in four hours and
+// out-earned the attentive player there; 15 s leaves the attentive player's
+// 20-40 s reactions a threat to answer while the campaign is still at the
+// door, and keeps the slow player (60-120 s) just above three in four
+// campaigns data-free.
+inline constexpr u64 kCampaignAfterThreatSeconds = 15;
+
 // Mixes the world's seed into escalation's generator (the 64-bit golden
 // ratio, as splitmix64 uses), so the two generators never run in step.
 inline constexpr u64 kGeneratorMix = 0x9E3779B97F4A7C15ull;

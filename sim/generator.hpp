@@ -1,10 +1,14 @@
 #pragma once
-// The world's random numbers: a xorshift64 generator whose state is the
-// world's `seed`, so a saved world replays the same draws.
+// The world's random numbers: xorshift64 generators whose state is saved with
+// the world (the world's `seed`, and escalation's own), so a saved world
+// replays the same draws.
 
 #include "model.hpp"
 
 namespace vantorr {
+
+// One xorshift64 step: advances `state` (never 0, or it stays 0) and returns it.
+u64 xorshift64(u64& state);
 
 // One draw; advances `world.seed`.
 u64 draw(World& world);

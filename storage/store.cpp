@@ -329,6 +329,15 @@ Status Store::save_in_one_transaction(const World& world, const std::string& sta
     return {};
 }
 
+Status Store::write_copy(const std::string& path) {
+    // VACUUM INTO refuses an existing file, so a copy never overwrites one;
+    // the name is bound, never spliced into the statement.
+    auto statement = Statement::prepare(connection_, "VACUUM INTO ?1");
+    if (!statement) return fail(statement.error());
+    if (auto status = statement.value().bind(1, std::string_view(path)); !status) return status;
+    return statement.value().run();
+}
+
 void Store::forget_side_tables() {
     events_.forget();
     reports_.forget();

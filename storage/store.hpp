@@ -40,6 +40,14 @@ public:
     // save after another connection wrote to the file rewrite them whole.
     [[nodiscard]] Status save(const World& world);
 
+    // Writes a consistent copy of the database as this store last committed
+    // it into a new file at `path` (an absolute path, never a "file:" URI),
+    // through SQLite itself: a plain copy of a database in write-ahead-log
+    // mode can miss what is still in the log. Fails with SQLite's text when
+    // the file already exists or cannot be written; a copy cut short may
+    // leave a partial file, which the caller removes.
+    [[nodiscard]] Status write_copy(const std::string& path);
+
 private:
     explicit Store(sqlite::Connection connection) : connection_(std::move(connection)) {}
     // The write-ahead log, the schema and the version mark; once per store.

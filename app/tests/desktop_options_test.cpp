@@ -43,5 +43,50 @@ TEST(DesktopHelp, CarriesGtkOptionLinesAsGtkWroteThem) {
     EXPECT_NE(help.find("\nGTK options:\n" + lines), std::string::npos) << help;
 }
 
+TEST(TakeNewRunOptions, TakesItsOwnOptionsAndLeavesGtksInOrder) {
+    const std::vector<std::string_view> arguments = {"--display=:1", "--new-run", "escalation", "--class=x",
+                                                     "--pace=calm", "--seed=9", "--", "--seed=3"};
+    const auto run = take_new_run_options(arguments);
+    ASSERT_TRUE(run) << run.error();
+    ASSERT_TRUE(run.value().new_run);
+    EXPECT_EQ(run.value().new_run->rules, RuleSet::escalation);
+    EXPECT_EQ(run.value().new_run->pace, Pace::calm);
+    EXPECT_EQ(run.value().new_run->seed, 9u);
+    EXPECT_EQ(run.value().gtk_arguments,
+              (std::vector<std::string_view>{"--display=:1", "--class=x", "--", "--seed=3"}));
+
+    const auto plain = take_new_run_options(std::vector<std::string_view>{"--display=:1"});
+    ASSERT_TRUE(plain) << plain.error();
+    EXPECT_EQ(plain.value().new_run, std::nullopt);
+}
+
+TEST(TakeNewRunOptions, RefusesBadValuesWithOneLine) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--new-run=arcade"}, "--new-run: Unknown rule set \"arcade\": use classic or escalation."},
+        {{"--new-run"}, "--new-run needs a value"},
+        {{"--new-run=classic", "--pace=fast"}, "--pace: Unknown pace \"fast\": use standard or calm."},
+        {{"--new-run=classic", "--seed=-1"},
+         "--seed: Seed \"-1\" is not a whole number from 1 to 18446744073709551615."},
+        {{"--seed=5"}, "--seed only goes with --new-run"},
+        {{"--pace", "calm"}, "--pace only goes with --new-run"},
+    };
+    for (const auto& c : cases) {
+        const auto run = take_new_run_options(c.arguments);
+        ASSERT_FALSE(run) << c.error;
+        EXPECT_EQ(run.error(), c.error);
+    }
+}
+
+TEST(DesktopHelp, NamesTheNewRunOptions) {
+    const std::string help = desktop_help("");
+    for (const char* option : {"  --new-run=RULES", "  --pace=PACE", "  --seed=N"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+}
+
 }  // namespace
 }  // namespace vantorr::app

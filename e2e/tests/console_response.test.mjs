@@ -239,7 +239,7 @@ describe("the shop and the field guide", () => {
       opener: "Field guide",
       title: "Stay curious. Follow the evidence.",
       first: "Close field guide",
-      second: { role: "combobox", name: "Practice incident type" },
+      second: "New run",
       last: "Run exercise",
       screenshot: "guide-dialog",
     },

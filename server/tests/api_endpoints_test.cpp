@@ -68,6 +68,10 @@ TEST(AnswerApi, MapsEachEndpointOntoItsCommand) {
         {"POST", "/api/search", R"("host = WEB-01")", "search_logs", {{"query", "host = WEB-01"}}},
         // Shapes the commands themselves judge pass through unchanged.
         {"POST", "/api/search", R"({"query":"x"})", "search_logs", {{"query", {{"query", "x"}}}}},
+        // A new run's body is its whole arguments object, judged by the command.
+        {"POST", "/api/new-run", R"({"ruleset":"escalation","pace":"calm"})", "new_run",
+         {{"ruleset", "escalation"}, {"pace", "calm"}}},
+        {"POST", "/api/new-run", R"("classic")", "new_run", "classic"},
     };
     for (const auto& c : cases) {
         FakeCommands commands;

@@ -43,10 +43,35 @@ TEST(ParseWebOptions, CollectsAnalyticsOnlyWhenAsked) {
     EXPECT_EQ(options.value().port, 0);
 }
 
+TEST(ParseWebOptions, ReadsANewRunWithItsPaceAndSeed) {
+    EXPECT_EQ(parse({}).value().new_run, std::nullopt);
+    struct Case {
+        std::vector<std::string_view> arguments;
+        RuleSet rules;
+        Pace pace;
+        u64 seed;
+    };
+    const Case cases[] = {
+        {{"--new-run=classic"}, RuleSet::classic, Pace::standard, kDefaultRunSeed},
+        {{"--seed=7", "--new-run", "escalation", "--pace=calm"}, RuleSet::escalation, Pace::calm, 7},
+        {{"--new-run=escalation", "--seed", "18446744073709551615"}, RuleSet::escalation, Pace::standard,
+         18446744073709551615ULL},
+    };
+    for (const auto& c : cases) {
+        const auto options = parse(c.arguments);
+        ASSERT_TRUE(options) << options.error();
+        ASSERT_TRUE(options.value().new_run) << c.arguments.front();
+        EXPECT_EQ(options.value().new_run->rules, c.rules);
+        EXPECT_EQ(options.value().new_run->pace, c.pace);
+        EXPECT_EQ(options.value().new_run->seed, c.seed);
+    }
+}
+
 TEST(ParseWebOptions, HelpAndVersionPrintInsteadOfServing) {
     EXPECT_EQ(text_to_print(parse({"--port", "0"}).value()), std::nullopt);
     EXPECT_EQ(text_to_print(parse({"--version"}).value()), "vantorr-web (Vantorr) " + std::string(kProgramVersion) + "\n");
-    EXPECT_EQ(text_to_print(parse({"--version", "--help"}).value()), std::string(kUsage));
+    EXPECT_EQ(text_to_print(parse({"--version", "--help"}).value()), web_usage());
+    EXPECT_NE(web_usage().find("  --new-run=RULES"), std::string::npos);
 }
 
 TEST(ParseWebOptions, RefusesWithOneLine) {
@@ -66,6 +91,15 @@ TEST(ParseWebOptions, RefusesWithOneLine) {
         {{"8080"}, "Unknown option: 8080"},
         {{"--collect-analytics=yes"}, "--collect-analytics takes no value"},
         {{"--version=1"}, "--version takes no value"},
+        {{"--new-run=classical"}, "--new-run: Unknown rule set \"classical\": use classic or escalation."},
+        {{"--new-run"}, "--new-run needs a value"},
+        {{"--new-run=escalation", "--pace=slow"}, "--pace: Unknown pace \"slow\": use standard or calm."},
+        {{"--new-run=classic", "--seed=0"},
+         "--seed: Seed \"0\" is not a whole number from 1 to 18446744073709551615."},
+        {{"--new-run=classic", "--seed", "seven"},
+         "--seed: Seed \"seven\" is not a whole number from 1 to 18446744073709551615."},
+        {{"--pace=calm"}, "--pace only goes with --new-run"},
+        {{"--seed=7"}, "--seed only goes with --new-run"},
     };
     for (const auto& c : cases) {
         const auto options = parse(c.arguments);

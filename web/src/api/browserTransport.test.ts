@@ -137,6 +137,14 @@ describe("browser transport requests", () => {
     expect(fetchFn.mock.calls[0]?.[0]).toBe("/api/search");
     expect(fetchFn.mock.calls[0]?.[1]?.body).toBe('"host = \\"WEB-01\\""');
   });
+
+  it("posts a new run's settings as the whole body to /api/new-run", async () => {
+    const fetchFn = answering(200, JSON.stringify(world));
+    const result = await createBrowserTransport(fetchFn).startNewRun({ ruleset: "escalation", pace: "calm" });
+    expect(result).toEqual({ ok: true, value: world });
+    expect(fetchFn.mock.calls[0]?.[0]).toBe("/api/new-run");
+    expect(fetchFn.mock.calls[0]?.[1]?.body).toBe('{"ruleset":"escalation","pace":"calm"}');
+  });
 });
 
 describe("browser transport failures", () => {

@@ -43,6 +43,8 @@ export function createBrowserTransport(fetchFn: Fetch, pageName: () => string = 
     sendAction: (action: Action) => request(fetchFn, "action", { body: action }, undefined, readWorldView),
     // The query travels as a JSON string, not wrapped in an object.
     searchLogs: (query) => request(fetchFn, "search", { body: query }, undefined, readSearchResults),
+    // The body is the command's whole arguments object.
+    startNewRun: (settings) => request(fetchFn, "new-run", { body: settings }, undefined, readWorldView),
     leave: () => {
       // A fetch that outlives the page, not navigator.sendBeacon: a beacon
       // cannot be sent as application/json, and the server takes no other

@@ -11,16 +11,18 @@ function shellAnswering(answer: (command: string) => Promise<unknown>) {
 describe("shell transport", () => {
   const world = makeWorld({ tick: 42 });
 
-  it("calls the three commands with their arguments", async () => {
+  it("calls the commands with their arguments", async () => {
     const shell = shellAnswering(async (command) => (command === "search_logs" ? [] : world));
     const transport = createShellTransport(shell);
     expect(await transport.fetchWorld()).toEqual({ ok: true, value: world });
     expect(await transport.sendAction({ type: "pause" })).toEqual({ ok: true, value: world });
     expect(await transport.searchLogs("host = WEB-01")).toEqual({ ok: true, value: [] });
+    expect(await transport.startNewRun({ ruleset: "classic", pace: "standard" })).toEqual({ ok: true, value: world });
     expect(shell.invoke.mock.calls).toEqual([
       ["get_world"],
       ["act", { action: { type: "pause" } }],
       ["search_logs", { query: "host = WEB-01" }],
+      ["new_run", { ruleset: "classic", pace: "standard" }],
     ]);
   });
 

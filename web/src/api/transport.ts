@@ -1,5 +1,6 @@
 import type { Result } from "../result";
 import type { Action } from "./action";
+import type { NewRunSettings } from "./newRun";
 import type { SecurityEvent, WorldView } from "./types";
 
 /**
@@ -18,6 +19,8 @@ export interface Transport {
   fetchWorld(signal?: AbortSignal): Promise<Result<WorldView>>;
   sendAction(action: Action): Promise<Result<WorldView>>;
   searchLogs(query: string): Promise<Result<SecurityEvent[]>>;
+  /** Starts over: the core keeps the old save as a backup and answers with the new world. */
+  startNewRun(settings: NewRunSettings): Promise<Result<WorldView>>;
   /** Tells the simulation this page is going away (browser mode: its clock stops with the last page). */
   leave?(): void;
 }

@@ -15,6 +15,7 @@ import { Footer } from "./frame/Footer";
 import { SecurityConsole } from "./frame/SecurityConsole";
 import { TitleBar } from "./frame/TitleBar";
 import { WorkspaceBar } from "./frame/WorkspaceBar";
+import { runLabel } from "../state/runLabel";
 import { InfrastructureScene } from "./scene/InfrastructureScene";
 import { Toast } from "./Toast";
 import "./frame/frame.css";
@@ -73,7 +74,7 @@ export function App({ session }: AppProps) {
         />
       ) : (
         <>
-          <WorkspaceBar paused={world.paused} windowMode={state.windowMode} commands={commands} />
+          <WorkspaceBar paused={world.paused} run={runLabel(world)} windowMode={state.windowMode} commands={commands} />
           <InfrastructureScene
             world={world}
             latestOpenAlert={latestAlert}

@@ -1,10 +1,12 @@
 import type { Action } from "../api/action";
+import type { NewRunSettings } from "../api/newRun";
 import type { Alert } from "../api/types";
 import { collapseConsole, expandConsole, investigateLatestAlert, pivotToAlert } from "./consoleNavigation";
 import type { ConsoleTab, WindowMode } from "./consoleState";
 import { filterOn, runQuery, toggleFullHeight } from "./investigation";
 import { clearQuery, submitQuery } from "./logSearch";
 import type { SearchField } from "./queryFilters";
+import { startNewRun } from "./newRun";
 import { runAction, type SuccessText } from "./runAction";
 import type { ConsoleSession } from "./session";
 import { chooseWindowMode, minimizeWindow, toggleAlwaysOnTop } from "./windowControl";
@@ -27,6 +29,11 @@ export interface ConsoleCommands {
   closeShop(): void;
   openGuide(): void;
   closeGuide(): void;
+  /** Opens the "New run" dialog in place of any other (the field guide's and the incident review's button). */
+  openNewRun(): void;
+  closeNewRun(): void;
+  /** Resolves once the core answered (or the request was dropped); never fails. */
+  startNewRun(settings: NewRunSettings): Promise<void>;
   /** Closes whichever dialog is open (the Escape key's part). */
   closeDialogs(): void;
   expandConsole(tab?: ConsoleTab): void;
@@ -62,7 +69,10 @@ export function consoleCommands(session: ConsoleSession): ConsoleCommands {
     closeShop: () => store.update({ shopOpen: false }),
     openGuide: () => store.update({ guideOpen: true }),
     closeGuide: () => store.update({ guideOpen: false }),
-    closeDialogs: () => store.update({ shopOpen: false, guideOpen: false }),
+    openNewRun: () => store.update({ shopOpen: false, guideOpen: false, newRunOpen: true }),
+    closeNewRun: () => store.update({ newRunOpen: false }),
+    startNewRun: (settings) => startNewRun(session, settings),
+    closeDialogs: () => store.update({ shopOpen: false, guideOpen: false, newRunOpen: false }),
     expandConsole: (tab) => void expandConsole(session, tab),
     toggleConsole: () => void (store.get().consoleExpanded ? collapseConsole(session) : expandConsole(session, "events")),
     investigateLatestAlert: () => void investigateLatestAlert(session),

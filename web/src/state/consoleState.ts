@@ -17,6 +17,8 @@ export interface ConsoleState {
   selectedHost: string;
   shopOpen: boolean;
   guideOpen: boolean;
+  /** The "New run" dialog, opened from the field guide or the incident review. */
+  newRunOpen: boolean;
   windowMode: WindowMode;
   alwaysOnTop: boolean;
   queryText: string;
@@ -52,6 +54,7 @@ export function initialConsoleState(storage: PageStorage | null): ConsoleState {
     selectedHost: STARTING_HOST,
     shopOpen: false,
     guideOpen: false,
+    newRunOpen: false,
     windowMode: storedWindowMode(storage),
     alwaysOnTop: true,
     queryText: "",

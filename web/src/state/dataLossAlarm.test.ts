@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { IncidentReport, SecurityEvent, ShownReport, WorldView } from "../api/types";
+import { makeReport } from "../testing/world";
 import { dataLossAlarm } from "./dataLossAlarm";
 
 const transfer: SecurityEvent = {
@@ -13,25 +14,7 @@ const transfer: SecurityEvent = {
   message: "24 MB outbound transfer to unfamiliar external destination",
 };
 
-function report(fields: Partial<IncidentReport>): ShownReport {
-  return {
-    id: 1,
-    closed_tick: 130,
-    outcome: "Contained",
-    root_cause: "",
-    attacker: "Packet Rat",
-    time_to_detect: 18,
-    time_to_contain: 30,
-    affected_hosts: ["WEB-01"],
-    data_lost_mb: 0,
-    downtime_seconds: 0,
-    lost_revenue: 0,
-    recommendations: [],
-    timeline: [],
-    review: { grade: "B", reasons: [], missed_signals: [], responses: [], acted_on: [] },
-    ...fields,
-  };
-}
+const report = (fields: Partial<IncidentReport>): ShownReport => makeReport({ closed_tick: 130, ...fields });
 
 const world = (reports: ShownReport[]) => ({ reports }) as unknown as WorldView;
 

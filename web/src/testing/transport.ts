@@ -12,7 +12,7 @@ export function deferred<T>() {
   return { promise, resolve };
 }
 
-/** A transport whose three operations are mocks; by default they never answer. */
+/** A transport whose operations are mocks; by default they never answer. */
 export function fakeTransport(mode: Transport["mode"] = "shell") {
   const never = () => new Promise<never>(() => {});
   return {
@@ -20,5 +20,6 @@ export function fakeTransport(mode: Transport["mode"] = "shell") {
     fetchWorld: vi.fn<(signal?: AbortSignal) => Promise<Result<WorldView>>>(never),
     sendAction: vi.fn<Transport["sendAction"]>(never),
     searchLogs: vi.fn<(query: string) => Promise<Result<SecurityEvent[]>>>(never),
+    startNewRun: vi.fn<Transport["startNewRun"]>(never),
   } satisfies Transport;
 }

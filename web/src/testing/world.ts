@@ -1,4 +1,4 @@
-import type { Alert, Server, ShownReport, WorldView } from "../api/types";
+import type { Alert, SecurityEvent, Server, ShownReport, WorldView } from "../api/types";
 
 // A small, valid defender view for tests: the starting world's one web server.
 
@@ -51,6 +51,21 @@ export function makeReport(overrides: Partial<ShownReport> = {}): ShownReport {
     timeline: [],
     review: { grade: "B", reasons: [], missed_signals: [], responses: [], acted_on: [] },
     ...overrides,
+  };
+}
+
+/** A failed login on WEB-01, `id` tens of seconds in. */
+export function makeEvent(id: number, fields: Partial<SecurityEvent> = {}): SecurityEvent {
+  return {
+    id,
+    tick: id * 10,
+    event: "AUTH_LOGIN_FAILED",
+    host: "WEB-01",
+    source_ip: "192.0.2.41",
+    destination: "",
+    user: "deploy",
+    message: "Password rejected",
+    ...fields,
   };
 }
 

@@ -19,7 +19,10 @@ function renderPage(world: Partial<WorldView> = {}) {
   // The dialogs' own actions reach the store, as the session's do.
   commands.closeShop.mockImplementation(() => store.update({ shopOpen: false }));
   commands.closeGuide.mockImplementation(() => store.update({ guideOpen: false }));
-  commands.closeDialogs.mockImplementation(() => store.update({ shopOpen: false, guideOpen: false }));
+  commands.closeDialogs.mockImplementation(() =>
+    store.update({ shopOpen: false, guideOpen: false, newRunOpen: false }),
+  );
+  commands.openNewRun.mockImplementation(() => store.update({ shopOpen: false, guideOpen: false, newRunOpen: true }));
   function Page() {
     const state = useStore(store);
     return (
@@ -73,6 +76,21 @@ describe("Dialogs keyboard behaviour", () => {
     fireEvent.keyDown(document.body, { key: "Escape" });
     expect(store.get()).toMatchObject({ shopOpen: false, guideOpen: false });
     expect(focused()).toBe("Add server");
+  });
+
+  it("New run from the field guide takes the focus into its own dialog, and Escape gives it back", () => {
+    const { store, set } = renderPage();
+    openFrom("Field guide", set, { guideOpen: true });
+    fireEvent.click(screen.getByRole("button", { name: "New run" }));
+    expect(screen.getAllByRole("dialog").map((dialog) => dialog.getAttribute("aria-labelledby"))).toEqual([
+      "new-run-title",
+    ]);
+    expect(focused()).toBe("Close new run");
+    expect(tab(true)).toBe(false);
+    expect(focused()).toBe("Start new run");
+    fireEvent.keyDown(document.activeElement!, { key: "Escape" });
+    expect(store.get().newRunOpen).toBe(false);
+    expect(focused()).toBe("Field guide");
   });
 
   it("Tab wraps inside the shop both ways and moves as usual in between", () => {

@@ -1,12 +1,15 @@
+import { useLayoutEffect } from "preact/hooks";
 import type { WorldView } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import type { ConsoleState } from "../../state/consoleState";
+import { runRuleSet } from "../../state/runLabel";
 import { GuideDialog } from "./GuideDialog";
+import { NewRunDialog } from "./NewRunDialog";
 import { ShopDialog } from "./ShopDialog";
-import { useDialogKeyboard } from "./useDialogKeyboard";
+import { dialogFocusables, useDialogKeyboard } from "./useDialogKeyboard";
 
 /** The part of the page's state the dialogs read. */
-export type DialogsState = Pick<ConsoleState, "shopOpen" | "guideOpen" | "busy" | "practiceKind">;
+export type DialogsState = Pick<ConsoleState, "shopOpen" | "guideOpen" | "newRunOpen" | "busy" | "practiceKind">;
 
 export interface DialogsProps {
   world: WorldView;
@@ -14,10 +17,15 @@ export interface DialogsProps {
   commands: ConsoleCommands;
 }
 
-/** The server shop and the field guide, while either is open. */
+/** The server shop, the field guide and the "New run" dialog, while one is open. */
 export function Dialogs({ world, state, commands }: DialogsProps) {
-  const { shopOpen, guideOpen, busy } = state;
-  useDialogKeyboard(shopOpen || guideOpen, commands.closeDialogs);
+  const { shopOpen, guideOpen, newRunOpen, busy } = state;
+  useDialogKeyboard(shopOpen || guideOpen || newRunOpen, commands.closeDialogs);
+  // Opened from the field guide, the dialog replaces it while the keyboard
+  // trap stays armed: the focus follows into the new dialog.
+  useLayoutEffect(() => {
+    if (newRunOpen) dialogFocusables()?.items[0]?.focus();
+  }, [newRunOpen]);
   return (
     <>
       {shopOpen && <ShopDialog world={world} busy={busy} commands={commands} />}
@@ -29,6 +37,7 @@ export function Dialogs({ world, state, commands }: DialogsProps) {
           commands={commands}
         />
       )}
+      {newRunOpen && <NewRunDialog current={runRuleSet(world)} busy={busy} commands={commands} />}
     </>
   );
 }

@@ -1,4 +1,4 @@
-import { Play } from "lucide-preact";
+import { Play, RotateCcw } from "lucide-preact";
 import type { AttackSpec } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { FIRST_INCIDENT_SECONDS } from "@core/contract";
@@ -70,6 +70,13 @@ export function GuideDialog({ attacks, practiceKind, busy, commands }: GuideDial
       </ol>
       <GradingGuide />
       <EscalationGuide />
+      <div class="guide-new-run">
+        <p>Want a different challenge? Start over with classic or escalation rules.</p>
+        <button type="button" class="button" onClick={commands.openNewRun}>
+          <RotateCcw size={13} aria-hidden="true" />
+          New run
+        </button>
+      </div>
       <div class="practice-box">
         <div class="eyebrow">SANDBOX EXERCISE</div>
         <p class="practice-description">Start a simulated incident now. It affects your current homelab.</p>

@@ -1,9 +1,8 @@
 // @vitest-environment jsdom
 import { act, fireEvent, screen, within } from "@testing-library/preact";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { SecurityEvent } from "../../api/types";
 import { renderConsole } from "../../testing/renderConsole";
-import { makeAlert, makeServer, makeWorld } from "../../testing/world";
+import { makeAlert, makeEvent, makeServer, makeWorld } from "../../testing/world";
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -12,19 +11,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-function event(id: number, fields: Partial<SecurityEvent> = {}): SecurityEvent {
-  return {
-    id,
-    tick: id * 10,
-    event: "AUTH_LOGIN_FAILED",
-    host: "WEB-01",
-    source_ip: "192.0.2.41",
-    destination: "",
-    user: "deploy",
-    message: "Password rejected",
-    ...fields,
-  };
-}
+const event = makeEvent;
 
 const openConsole = { consoleExpanded: true, consoleTab: "events" as const };
 

@@ -1,13 +1,12 @@
 // @vitest-environment jsdom
 import { act, fireEvent, render, screen, within } from "@testing-library/preact";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { SecurityEvent } from "../../api/types";
 import type { PageStorage } from "../../state/pageStorage";
 import { createConsoleSession } from "../../state/session";
 import { renderConsole } from "../../testing/renderConsole";
 import { fakeTransport } from "../../testing/transport";
 import { App } from "../App";
-import { makeWorld } from "../../testing/world";
+import { makeEvent, makeWorld } from "../../testing/world";
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -16,19 +15,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-function event(id: number, fields: Partial<SecurityEvent> = {}): SecurityEvent {
-  return {
-    id,
-    tick: id * 10,
-    event: "AUTH_LOGIN_FAILED",
-    host: "WEB-01",
-    source_ip: "192.0.2.41",
-    destination: "",
-    user: "deploy",
-    message: "Password rejected",
-    ...fields,
-  };
-}
+const event = makeEvent;
 
 const log = [
   event(1),

@@ -2,15 +2,18 @@ import { memo } from "preact/compat";
 import { ChevronDown, CircleQuestionMark, Maximize2, Network, PanelBottom, PanelRight } from "lucide-preact";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import type { WindowMode } from "../../state/consoleState";
+import "./WorkspaceBar.css";
 
 interface WorkspaceBarProps {
   paused: boolean;
+  /** The rule set and pace the world plays by ("Classic", "Escalation · calm"). */
+  run: string;
   windowMode: WindowMode;
   commands: ConsoleCommands;
 }
 
 /** The workspace's name and state, the field guide, and the window-mode buttons. */
-export const WorkspaceBar = memo(function WorkspaceBar({ paused, windowMode, commands }: WorkspaceBarProps) {
+export const WorkspaceBar = memo(function WorkspaceBar({ paused, run, windowMode, commands }: WorkspaceBarProps) {
   return (
     <div class="workspace-bar">
       <div class="workspace-name">
@@ -21,6 +24,9 @@ export const WorkspaceBar = memo(function WorkspaceBar({ paused, windowMode, com
         <span class="pill good small">
           <span class="status-dot" />
           {paused ? "PAUSED" : "LIVE"}
+        </span>
+        <span class="run-rules" title="Rule set and pace of this run">
+          {run}
         </span>
       </div>
       <div class="workspace-tools">

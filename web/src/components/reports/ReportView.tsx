@@ -1,6 +1,7 @@
 import { ShieldAlert, ShieldCheck } from "lucide-preact";
 import type { ShownReport } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
+import { ESCALATION_BREACH_DOLLARS_PER_MEGABYTE } from "@core/contract";
 import { formatMoney } from "../../format";
 import { EventTable } from "../events/EventTable";
 import { AfterAction } from "./AfterAction";
@@ -33,6 +34,12 @@ export function ReportView({ report, commands }: { report: ShownReport; commands
         </Metric>
         <Metric label="LOST REVENUE*">{formatMoney(report.lost_revenue)}</Metric>
       </dl>
+      {report.breach_cost != null && (
+        <p class="report-breach-cost">
+          Breach cost: {formatMoney(report.breach_cost)} (escalation charges ${ESCALATION_BREACH_DOLLARS_PER_MEGABYTE}{" "}
+          for every megabyte that left the network)
+        </p>
+      )}
       <AfterAction report={report} commands={commands} />
       <div class="report-analysis">
         <section>

@@ -125,6 +125,14 @@ describe("ReportsPanel", () => {
     expect(text(container, ".report-analysis small")).toBe("Night Shift · No hosts compromised");
   });
 
+  it("states a breach's cost only for a report of an escalation run", () => {
+    const classic = renderPanel([makeReport()]);
+    expect(classic.container.querySelector(".report-breach-cost")).toBeNull();
+    classic.unmount();
+    const escalation = renderPanel([makeReport({ data_lost_mb: 24, breach_cost: 72_000_000 })]);
+    expect(text(escalation.container, ".report-breach-cost")).toMatch(/^Breach cost: \$72\.00 \(escalation charges \$3 for every megabyte/);
+  });
+
   it("pads the number in the heading but not in the picker", () => {
     const { container } = renderPanel([makeReport({ id: 7, closed_tick: 761 })]);
     expect(text(container, ".report-heading .eyebrow")).toBe("INCIDENT 007 · 00:12:41");
@@ -190,5 +198,7 @@ describe("the after-action review", () => {
     expect(text(container, ".responses")).toBe("+40s Isolated WEB-01");
     expect([...container.querySelectorAll(".acted-on li")].map((item) => item.className)).toEqual(["not-done", "done"]);
     expect([...container.querySelectorAll(".record-grades li")].map((item) => item.textContent)).toEqual(["A", "C"]);
+    fireEvent.click(screen.getByRole("button", { name: "New run" }));
+    expect(commands.openNewRun).toHaveBeenCalled();
   });
 });

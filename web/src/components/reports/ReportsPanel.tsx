@@ -24,7 +24,7 @@ export function ReportsPanel({ world, state, commands }: ReportsPanelProps) {
     <div class="reports-panel">
       {report ? (
         <>
-          <RunningRecordBar reports={world.reports} />
+          <RunningRecordBar reports={world.reports} onNewRun={commands.openNewRun} />
           <ReportPicker reports={world.reports} shownId={report.id} commands={commands} />
           <ReportView report={report} commands={commands} />
         </>

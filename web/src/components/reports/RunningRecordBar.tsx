@@ -1,10 +1,11 @@
+import { RotateCcw } from "lucide-preact";
 import type { ShownReport } from "../../api/types";
 import { formatMoney } from "../../format";
 import { runningRecord } from "./runningRecord";
 import { secondsOr } from "./reportText";
 
-/** The player's record across incidents, above the report picker. */
-export function RunningRecordBar({ reports }: { reports: readonly ShownReport[] }) {
+/** The player's record across incidents, above the report picker, with the way to start over. */
+export function RunningRecordBar({ reports, onNewRun }: { reports: readonly ShownReport[]; onNewRun: () => void }) {
   const record = runningRecord(reports);
   return (
     <section class="running-record" aria-label="Your record">
@@ -25,8 +26,12 @@ export function RunningRecordBar({ reports }: { reports: readonly ShownReport[] 
           </li>
         ))}
       </ol>
-      {/* Room for the record's own actions, kept at the row's end. */}
-      <div class="record-actions" />
+      <div class="record-actions">
+        <button type="button" class="button" onClick={onNewRun}>
+          <RotateCcw size={13} aria-hidden="true" />
+          New run
+        </button>
+      </div>
     </section>
   );
 }
