@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string_view>
@@ -41,7 +42,9 @@ public:
         : hooks_(std::move(hooks)),
           rendering_(rendering),
           new_run_(new_run),
-          data_directory_(default_data_directory()) {}
+          data_directory_(default_data_directory()) {
+        if (data_directory_) start_loading_save(data_directory_.value());
+    }
 
     int run(int argc, char** argv) {
         const std::string identifier(kIdentifier);
@@ -54,6 +57,7 @@ public:
         // Closing the terminal that started the program is a way to quit too.
         g_unix_signal_add(SIGHUP, on_signal, this);
         if (data_directory_) start_loading_page(data_directory_.value());
+        reach("page_loading");
         const int status = g_application_run(G_APPLICATION(application), argc, argv);
         return status != 0 ? status : exit_status_;
     }
@@ -84,6 +88,7 @@ private:
             gtk_window_present(window_);
             return;
         }
+        reach("activated");
         // Before any window exists: GTK gives the default icon only to windows
         // made after it is set. The milliseconds it takes pass while the web
         // process is still starting. A failure (a damaged build) costs only
@@ -96,7 +101,9 @@ private:
         state_keeper_ = std::make_unique<WindowStateKeeper>(
             per_user_directory(g_get_user_config_dir()) / std::string(kWindowStateFileName));
         create_window(application);
+        reach("window_shown");
         const Status started = start_up();
+        reach("runtime_started");
         if (!started) report_start_up_failure(started.error());
     }
 
@@ -136,10 +143,20 @@ private:
         gtk_widget_set_child_visible(GTK_WIDGET(view_), seen);
     }
 
-    // The start-up step: open the save (creating the data directory), load,
-    // save at once, then start the one-second clock.
+    // The start-up step opens the save (creating the data directory), loads
+    // it and saves at once. A full-size save takes a few hundred milliseconds
+    // to load, which on the main thread would hold up the web process: it
+    // cannot get through its start or fetch the page while this thread is
+    // busy. So the load runs on its own thread from the first moment, beside
+    // GTK's start, the web view's and the window's.
+    void start_loading_save(const fs::path& data_directory) {
+        loading_ = std::async(std::launch::async, [data_directory] { return Runtime::start(data_directory); });
+    }
+
+    // Takes the loaded game (waiting for the load if it is not done yet)
+    // and starts the one-second clock.
     Status start_up() {
-        auto started = Runtime::start(data_directory_.value());
+        auto started = loading_.get();
         if (!started) return fail(started.error());
         // Before the clock or the page can see the old world; a failure
         // stops the start with the old save as it was.
@@ -148,6 +165,10 @@ private:
         }
         runtime_ = std::move(started.value());
         return runtime_->start_clock(steady_time_source());
+    }
+
+    void reach(std::string_view step) const {
+        if (hooks_.reached) hooks_.reached(step);
     }
 
     void report_start_up_failure(const std::string& text) {
@@ -212,6 +233,7 @@ private:
     PointerPressTracker pointer_;
     std::unique_ptr<WindowStateKeeper> state_keeper_;
     ShellWindow shell_window_;
+    std::future<Result<std::shared_ptr<Runtime>>> loading_;
     std::shared_ptr<Runtime> runtime_;
     bool exiting_ = false;
     int exit_status_ = 0;
@@ -237,7 +259,12 @@ Rendering choose_rendering_for_this_machine() {
 }  // namespace
 
 int run_desktop_shell(int argc, char** argv, ShellHooks hooks, std::optional<RunSettings> new_run) {
+    const auto reach = [&hooks](std::string_view step) {
+        if (hooks.reached) hooks.reached(step);
+    };
+    reach("shell_entered");
     const Rendering rendering = choose_rendering_for_this_machine();
+    reach("rendering_chosen");
     tune_gtk_and_webkit(rendering);
     GError* error = nullptr;
     if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error)) {
@@ -246,6 +273,7 @@ int run_desktop_shell(int argc, char** argv, ShellHooks hooks, std::optional<Run
         g_clear_error(&error);
         return 1;
     }
+    reach("gtk_initialised");
     DesktopShell shell(std::move(hooks), rendering, new_run);
     return shell.run(argc, argv);
 }

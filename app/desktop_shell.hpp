@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "bridge_message.hpp"
 #include "result.hpp"
@@ -28,6 +29,8 @@ struct ShellHooks {
     std::function<std::optional<Result<std::string>>(const Invocation&)> intercept;
     // Told about each answered call.
     std::function<void(const Invocation&, const Result<std::string>&)> answered;
+    // Told when start-up reaches each of its steps, by name.
+    std::function<void(std::string_view step)> reached;
 };
 
 // Runs the program; returns the process's exit status. With `new_run`, the

@@ -24,6 +24,13 @@ namespace vantorr::app {
 // context is made, before the web process is started; the web process then
 // starts about 50 ms later.
 //
+// WEBKIT_WEB_RENDER_DEVICE_FILE is left alone. Without it WebKit brings up
+// an EGL display on this process's main thread to find a render device
+// for the web process (Mesa's software OpenGL and LLVM: 250 to 400 ms of
+// the start on a busy 2-core machine). Naming a device that does not exist
+// skips that, but the web process then takes the page for GPU-drawn and
+// spends some 45 % of a core redrawing it while idle.
+//
 // Freed memory is kept: WebKit's own allocator hands freed memory back to
 // the system within moments, so with a view built and answered every second
 // each second's work lands on fresh pages and the processes spent about half

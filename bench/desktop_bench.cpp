@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "desktop_shell.hpp"
 
@@ -31,14 +32,39 @@ using vantorr::app::ShellHooks;
 // (".sim-clock") exists only once the page holds a world, and the second
 // animation frame after it appears comes after the frame that painted it.
 // Watched from document start, so nothing the page does is missed.
+// On the way it notes, as wall-clock milliseconds, the page's own steps:
+// WebKit's navigation timing, this script's start (document start, before
+// the page's module), the first thing the page put in its root (Preact's
+// first render: the connection screen), the footer clock appearing (the
+// render with the world) and the frame after it.
 constexpr const char* kFirstDrawnScript = R"js(
 (() => {
-  const reportDrawn = (clock) => requestAnimationFrame(() => requestAnimationFrame(() => {
-    window.vantorr.invoke('bench.first_drawn', { clock }).catch(() => {});
-  }));
+  const now = () => performance.timeOrigin + performance.now();
+  const stamps = { document_start: now() };
+  const timing = () => {
+    const t = performance.timing;
+    for (const key of ['navigationStart', 'fetchStart', 'responseStart', 'responseEnd', 'domLoading',
+                       'domInteractive', 'domContentLoadedEventStart', 'domContentLoadedEventEnd',
+                       'loadEventStart']) {
+      if (t[key] > 0) stamps[key] = t[key];
+    }
+  };
+  const reportDrawn = (clock) => requestAnimationFrame(() => {
+    stamps.next_frame = now();
+    requestAnimationFrame(() => {
+      stamps.second_frame = now();
+      timing();
+      window.vantorr.invoke('bench.first_drawn', { clock, stamps }).catch(() => {});
+    });
+  });
   const watcher = new MutationObserver(() => {
+    if (stamps.root_filled === undefined) {
+      const root = document.getElementById('root');
+      if (root && root.firstChild) stamps.root_filled = now();
+    }
     const clock = document.querySelector('.sim-clock');
     if (!clock || clock.textContent === '') return;
+    stamps.clock_shown = now();
     watcher.disconnect();
     reportDrawn(clock.textContent);
   });
@@ -102,10 +128,23 @@ ShellHooks bench_hooks(const std::string& report) {
         append_line(report, "first_get_world_unix_ns=" + std::to_string(unix_now_ns()));
         append_line(report, "get_world_bytes=" + std::to_string(answer.value().size()));
     };
-    hooks.intercept = [report](const Invocation& call) -> std::optional<Result<std::string>> {
+    hooks.reached = [report](std::string_view step) {
+        append_line(report, "step_" + std::string(step) + "_unix_ns=" + std::to_string(unix_now_ns()));
+    };
+    hooks.intercept = [report, asked = false](const Invocation& call) mutable -> std::optional<Result<std::string>> {
+        if (!asked && call.command == "get_world") {
+            asked = true;
+            append_line(report, "first_get_world_asked_unix_ns=" + std::to_string(unix_now_ns()));
+        }
         if (call.command == "bench.first_drawn") {
             append_line(report, "first_drawn_unix_ns=" + std::to_string(unix_now_ns()));
             append_line(report, "first_drawn_clock=" + call.args.value("clock", std::string()));
+            const auto stamps = call.args.value("stamps", nlohmann::json::object());
+            for (const auto& [name, ms] : stamps.items()) {
+                if (!ms.is_number()) continue;
+                const auto ns = static_cast<long long>(ms.get<double>() * 1e6);
+                append_line(report, "page_" + name + "_unix_ns=" + std::to_string(ns));
+            }
             return Result<std::string>(std::string("null"));
         }
         if (call.command != "bench.report") return std::nullopt;

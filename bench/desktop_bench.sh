@@ -5,7 +5,14 @@
 #                (the page's footer clock, two frames after it appeared;
 #                see bench/desktop_bench.cpp), median of five fresh starts of
 #                the full-size save (each run is listed), and beside it
-#                exec to the first "get_world" answered                budget 0.5 s
+#                exec to the first "get_world" answered, and each run's
+#                steps, ms from exec: main (the program's code starts),
+#                gtk (GTK initialised), view (web view made and the page
+#                asked for; the web process is starting), saved (the save
+#                loaded, on its own thread, and the clock started), nav (the
+#                page's navigation start), asked/answered (the first
+#                "get_world"), world (the footer clock in the document),
+#                drawn                                                 budget 0.5 s
 #   round trip   "get_world" for the full-size world, timed in the
 #                page with performance.now(), 30 calls one second apart,
 #                as the page makes them (only the changed pieces travel;
@@ -41,6 +48,20 @@ cd "$(dirname "$self")/.."
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1600x1000x24" "$self" "$build"
 fi
+# A player's desktop has a session bus, with the accessibility bus started at
+# login; GTK, GIO and WebKit each ask the session bus for something while the
+# program starts. Without one, each of those asks forks the program to
+# autolaunch a bus (four times per start, tens of milliseconds each), a cost
+# no desktop pays; so a run without a bus gets a private one, and the
+# accessibility bus is started on it before anything is timed. What the bus
+# and the services it starts print is dropped; this script's own output
+# goes where it would have gone.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  command -v dbus-run-session >/dev/null || { echo "desktop_bench.sh: dbus-run-session is missing (scripts/setup)" >&2; exit 2; }
+  exec 3>&1 4>&2
+  exec dbus-run-session -- bash -c 'exec 1>&3 2>&4 3>&- 4>&-; exec "$0" "$@"' "$self" "$build" >/dev/null 2>&1
+fi
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 || true
 
 shell=$build/bench/desktop_bench
 writer=$build/bench/write_full_size_save
@@ -173,6 +194,12 @@ echo "Vantorr desktop bench ($(nproc) cores, $(load), $(date -u +%Y-%m-%dT%H:%M:
 # --- start-up: five fresh starts of the full-size save, the median counts ---------
 drawn=()
 answered=()
+steps=()
+since_exec() {  # since_exec <report key>: ms from exec, or ? when missing
+  local value
+  value=$(report_value "$1")
+  if [ -n "$value" ]; then echo $(( (value - started_ns) / 1000000 )); else echo "?"; fi
+}
 for run in 1 2 3 4 5; do
   use_profile "start-$run"
   "$writer" "$XDG_DATA_HOME/dev.vantorr.desktop"
@@ -180,6 +207,11 @@ for run in 1 2 3 4 5; do
   wait_for first_drawn_unix_ns 60
   drawn+=("$(( ($(report_value first_drawn_unix_ns) - started_ns) / 1000000 ))")
   answered+=("$(( ($(report_value first_get_world_unix_ns) - started_ns) / 1000000 ))")
+  steps+=("main $(since_exec step_shell_entered_unix_ns) gtk $(since_exec step_gtk_initialised_unix_ns)\
+ view $(since_exec step_page_loading_unix_ns) saved $(since_exec step_runtime_started_unix_ns)\
+ nav $(since_exec page_navigationStart_unix_ns) asked $(since_exec first_get_world_asked_unix_ns)\
+ answered $(since_exec first_get_world_unix_ns) world $(since_exec page_clock_shown_unix_ns)\
+ drawn $(since_exec first_drawn_unix_ns)")
   finish
 done
 median_of_five() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
@@ -188,6 +220,7 @@ line "start-up to first drawn console, median" "$(median_of_five "${drawn[@]}")"
 line "  (runs: ${drawn[*]} ms)" "" "" -
 line "start-up to first get_world answered, median" "$(median_of_five "${answered[@]}")" ms -
 line "  (runs: ${answered[*]} ms)" "" "" -
+for run in 0 1 2 3 4; do echo "  run $((run + 1)) steps, ms from exec: ${steps[$run]}"; done
 
 # --- the starting world: idle CPU and memory -------------------------------------
 use_profile starting
@@ -258,7 +291,9 @@ use_profile animations-off
 mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
 printf '[Settings]\ngtk-enable-animations=false\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
 launch
-wait_for first_drawn_unix_ns 60
+# As in the other idle figures: after the timing script's calls, which
+# would otherwise add a second "get_world" a second to the first window.
+wait_for round_trip_ms 60
 tree=$(process_tree)
 read -r idle windows <<<"$(idle_cpu)"
 echo "full-size world, animations off ($(load)):"
