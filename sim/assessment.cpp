@@ -65,9 +65,9 @@ std::string dollars(i64 millionths) {
     const bool negative = millionths < 0;
     const u64 magnitude = negative ? static_cast<u64>(-(millionths + 1)) + 1 : static_cast<u64>(millionths);
     const u64 cents = (magnitude + 5000) / 10000;
-    std::string text = std::to_string(cents % 100);
-    if (text.size() < 2) text.insert(0, "0");
-    return (negative ? "-$" : "$") + std::to_string(cents / 100) + "." + text;
+    const u64 cent_part = cents % 100;
+    return (negative ? "-$" : "$") + std::to_string(cents / 100) + (cent_part < 10 ? ".0" : ".") +
+           std::to_string(cent_part);
 }
 
 bool has_unsafe_character(std::string_view value) {
