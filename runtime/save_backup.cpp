@@ -50,8 +50,12 @@ std::string backup_file_name(std::chrono::system_clock::time_point when, int att
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H%M", &utc);
     std::string name = std::string("world-") + stamp;
-    if (attempt > 1) name += "-" + std::to_string(attempt);
-    return name + ".sqlite";
+    if (attempt > 1) {
+        name += '-';
+        name += std::to_string(attempt);
+    }
+    name += ".sqlite";
+    return name;
 }
 
 Result<std::filesystem::path> free_backup_path(const std::filesystem::path& directory,
