@@ -1,3 +1,5 @@
+import type { Pace } from "./types";
+
 /**
  * What the "New run" dialog sends with the `new_run` command, under the
  * command's own argument names: the rule set, the pace and a fresh seed, so
@@ -5,7 +7,7 @@
  * takes its default, the world a new player has always started with.
  */
 export type RuleSetName = "classic" | "escalation";
-export type PaceName = "standard" | "calm";
+export type PaceName = Pace;
 
 export interface NewRunSettings {
   ruleset: RuleSetName;

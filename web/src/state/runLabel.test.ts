@@ -3,8 +3,8 @@ import type { WorldView } from "../api/types";
 import { makeWorld } from "../testing/world";
 import { runLabel, runRuleSet } from "./runLabel";
 
-// The view's escalation member is optional and comes from the core; a
-// world is built with it by hand here, whatever the contract declares today.
+// The view's escalation member comes from the core; here it is built by
+// hand, in shapes the core would not send too.
 function worldWith(escalation: unknown): WorldView {
   return { ...makeWorld(), escalation } as unknown as WorldView;
 }

@@ -1,20 +1,22 @@
-import type { WorldView } from "../api/types";
+import type { Pace, WorldView } from "../api/types";
+
+// The reply check looks at the view's top-level members only, so the pace
+// inside the escalation member is still checked before it is shown.
+const PACES: readonly Pace[] = ["standard", "calm"];
 
 /**
  * The rule set and pace a world plays by, as the workspace bar names them:
  * "Classic", or "Escalation · calm". Only an escalation world carries an
  * `escalation` member; a view without one (every world of an older core)
- * is classic. The member is read as unknown data, so a member of another
- * shape names the rule set without a pace rather than breaking the bar.
+ * is classic, and a member without a known pace names the rule set alone.
  */
 export function runLabel(world: WorldView): string {
-  const escalation: unknown = (world as unknown as Record<string, unknown>)["escalation"];
-  if (typeof escalation !== "object" || escalation === null) return "Classic";
-  const pace: unknown = (escalation as Record<string, unknown>)["pace"];
-  return pace === "standard" || pace === "calm" ? `Escalation · ${pace}` : "Escalation";
+  if (!world.escalation) return "Classic";
+  const { pace } = world.escalation;
+  return PACES.includes(pace) ? `Escalation · ${pace}` : "Escalation";
 }
 
 /** The rule set a world plays by, under the `new_run` command's own name. */
 export function runRuleSet(world: WorldView): "classic" | "escalation" {
-  return runLabel(world) === "Classic" ? "classic" : "escalation";
+  return world.escalation ? "escalation" : "classic";
 }
