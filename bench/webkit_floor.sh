@@ -7,6 +7,8 @@
 # And first: start-up, exec to the first frame drawn after the "still" page
 # was committed, median of five starts (the floor under desktop_bench.sh's
 # start-up, which waits for the world on a far larger page).
+# The pages are bench/floor_pages/*.html (chromium_floor.mjs shows Chromium
+# the same ones):
 #   still        one 3 px dot, nothing moves
 #   blink        the dot blinking in two steps (the unit lights' timing)
 #   packet       a 10 x 2 px dot moving 900 px in 6 s, linear (the bus
@@ -42,31 +44,7 @@ ticks_per_second=$(getconf CLK_TCK)
 export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 mkdir -p "$HOME"
 
-page() {  # page <name> <style> <body>
-  cat >"$work/$1.html" <<EOF
-<!doctype html>
-<html>
-<head>
-<style>
-body { margin: 0; background: #101719; }
-.dot { position: absolute; top: 40px; left: 40px; width: 3px; height: 3px; border-radius: 50%; background: #a4c599; }
-.packet { position: absolute; top: 80px; left: 40px; width: 10px; height: 2px; border-radius: 1px; background: #a8c6a0; opacity: 0.8; }
-@keyframes blink { 0%, 65% { opacity: 1; } 70%, 85% { opacity: 0.3; } 100% { opacity: 1; } }
-@keyframes travel { from { transform: translateX(0); } to { transform: translateX(900px); } }
-$2
-</style>
-</head>
-<body>$3</body>
-</html>
-EOF
-}
-page still "" '<div class="dot"></div>'
-page blink ".dot { animation: blink 2.7s steps(2) infinite; }" '<div class="dot"></div>'
-page packet ".packet { animation: travel 6s linear infinite; }" '<div class="packet"></div>'
-page packet-glow ".packet { animation: travel 6s linear infinite; box-shadow: 0 0 5px #a8c6a0; }" '<div class="packet"></div>'
-page three ".packet { animation: travel 6s linear infinite; box-shadow: 0 0 5px #a8c6a0; }
-.packet + .packet { animation-delay: 2s; } .packet + .packet + .packet { animation-delay: 4s; }" \
-  '<div class="packet"></div><div class="packet"></div><div class="packet"></div>'
+pages=$(dirname "$self")/floor_pages
 
 process_tree() {  # the program and every descendant
   local queue=("$pid") all=()
@@ -109,7 +87,7 @@ echo "WebKitGTK $(pkg-config --modversion webkit2gtk-4.1 2>/dev/null || echo "(v
 starts=()
 for _ in 1 2 3 4 5; do
   started_ns=$(date +%s%N)
-  "$floor" "$work/still.html" >"$work/draws" 2>"$work/stderr" &
+  "$floor" "$pages/still.html" >"$work/draws" 2>"$work/stderr" &
   pid=$!
   for _ in $(seq 200); do
     grep -q '^first_drawn_unix_us=' "$work/draws" && break
@@ -126,7 +104,7 @@ echo "start-up to the first drawn frame, median $(printf '%s\n' "${starts[@]}" |
 
 printf '%-12s %8s %9s  %s\n' page "CPU %" "frames/s" "windows (CPU % frames/s), load"
 for name in still blink packet packet-glow three; do
-  "$floor" "$work/$name.html" >"$work/draws" 2>"$work/stderr" &
+  "$floor" "$pages/$name.html" >"$work/draws" 2>"$work/stderr" &
   pid=$!
   sleep 6
   windows=()
