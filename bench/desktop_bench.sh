@@ -112,27 +112,7 @@ wait_for() {  # wait_for <key> <seconds>
   done
 }
 
-process_tree() {  # the program and every descendant
-  local queue=("$pid") all=()
-  while ((${#queue[@]})); do
-    local next=${queue[0]}
-    queue=("${queue[@]:1}")
-    all+=("$next")
-    for child in $(pgrep -P "$next" || true); do queue+=("$child"); done
-  done
-  echo "${all[@]}"
-}
-
-cpu_ticks() {  # user + system ticks of the given processes
-  local total=0
-  for process in "$@"; do
-    [ -r "/proc/$process/stat" ] || continue
-    local fields
-    fields=$(sed 's/^.*) //' "/proc/$process/stat")
-    total=$((total + $(echo "$fields" | awk '{print $12 + $13}')))
-  done
-  echo "$total"
-}
+source "$(dirname "$self")/lib/process_tree.sh"
 
 rss_kib() {  # resident set size of the given processes, KiB
   local total=0

@@ -5,7 +5,7 @@
 // and the same hardware acceleration policy), in a window of the program's
 // default size, showing one HTML file.
 //
-// Usage: webkit_floor <page.html>
+// Usage: webkit_floor <page.html>   (a file; it is loaded by its file:// address)
 // It prints "first_drawn_unix_us=<t>": the wall-clock time of the first draw
 // of the web view after the page was committed (the page's first frame; for
 // a page this small, its first frame with everything on it). Then, once a
@@ -56,9 +56,12 @@ int main(int argc, char** argv) {
     vantorr::app::tune_gtk_and_webkit(vantorr::app::Rendering::Software);
     gtk_init(&argc, &argv);
 
-    gchar* html = nullptr;
+    // By address, so that the page finds the style sheet beside it.
     GError* error = nullptr;
-    if (!g_file_get_contents(argv[1], &html, nullptr, &error)) {
+    gchar* absolute = g_canonicalize_filename(argv[1], nullptr);
+    gchar* address = g_filename_to_uri(absolute, nullptr, &error);
+    g_free(absolute);
+    if (address == nullptr) {
         std::fprintf(stderr, "webkit_floor: %s\n", error->message);
         g_error_free(error);
         return 1;
@@ -74,8 +77,8 @@ int main(int argc, char** argv) {
     g_signal_connect(view, "load-changed", G_CALLBACK(note_commit), nullptr);
     g_signal_connect_after(view, "draw", G_CALLBACK(count_draw), nullptr);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-    webkit_web_view_load_html(view, html, "about:blank");
-    g_free(html);
+    webkit_web_view_load_uri(view, address);
+    g_free(address);
 
     gtk_widget_show_all(window);
     g_timeout_add_seconds(1, print_draws, nullptr);

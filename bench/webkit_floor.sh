@@ -46,25 +46,7 @@ mkdir -p "$HOME"
 
 pages=$(dirname "$self")/floor_pages
 
-process_tree() {  # the program and every descendant
-  local queue=("$pid") all=()
-  while ((${#queue[@]})); do
-    local next=${queue[0]}
-    queue=("${queue[@]:1}")
-    all+=("$next")
-    for child in $(pgrep -P "$next" || true); do queue+=("$child"); done
-  done
-  echo "${all[@]}"
-}
-
-cpu_ticks() {  # user + system ticks of the given processes
-  local total=0
-  for process in "$@"; do
-    [ -r "/proc/$process/stat" ] || continue
-    total=$((total + $(sed 's/^.*) //' "/proc/$process/stat" | awk '{print $12 + $13}')))
-  done
-  echo "$total"
-}
+source "$(dirname "$self")/lib/process_tree.sh"
 
 draws() { sed -n 's/^draws=//p' "$work/draws" | tail -n 1; }
 

@@ -79,3 +79,24 @@ export async function prepareDataDirectory(commands) {
   }
   return dataDirectory;
 }
+
+// Enough money for a database and a storage server on top of the start.
+const RICH = 600_000_000;
+
+/**
+ * A data directory (as prepareDataDirectory) holding a rack with three tiles
+ * in three states: WEB-01 online and under the first alert (tick 63), DB-01
+ * online, STORE-01 bought but not deployed; the second alert is not due yet.
+ * The world is paused, so that what the page shows holds still.
+ */
+export async function prepareThreeTileWorld() {
+  const [start] = await runScenario([{ cmd: "world" }]);
+  return prepareDataDirectory([
+    { cmd: "load", world: { ...start, cash: RICH } },
+    { cmd: "act", action: { type: "buy", kind: "database" } },
+    { cmd: "act", action: { type: "deploy", host: "DB-01" } },
+    { cmd: "act", action: { type: "buy", kind: "storage" } },
+    { cmd: "tick", n: 70 },
+    { cmd: "act", action: { type: "pause" } },
+  ]);
+}

@@ -12,21 +12,11 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { openConsole, saveScreenshotAt } from "../lib/browser.mjs";
-import { prepareDataDirectory, runScenario } from "../lib/prepared_world.mjs";
+import { prepareThreeTileWorld } from "../lib/prepared_world.mjs";
 import { removeDataDirectory, startServer } from "../lib/vantorr_server.mjs";
 
 const TEST_LIMIT = { timeout: 60_000 };
 
-// Enough money for a database and a storage server on top of the start.
-const RICH = 600_000_000;
-const THREE_TILES = [
-  { cmd: "act", action: { type: "buy", kind: "database" } },
-  { cmd: "act", action: { type: "deploy", host: "DB-01" } },
-  { cmd: "act", action: { type: "buy", kind: "storage" } },
-  // The first alert (WEB-01, tick 63) is open; the second is not due yet.
-  { cmd: "tick", n: 70 },
-  { cmd: "act", action: { type: "pause" } },
-];
 const ALERT_SUMMARY = "Authentication anomaly on WEB-01";
 const ALERT_STRIP = "Authentication anomaly · WEB-01";
 
@@ -261,8 +251,7 @@ describe("the console's layout at the window modes' sizes", () => {
   let page;
 
   before(async () => {
-    const [start] = await runScenario([{ cmd: "world" }]);
-    dataDirectory = await prepareDataDirectory([{ cmd: "load", world: { ...start, cash: RICH } }, ...THREE_TILES]);
+    dataDirectory = await prepareThreeTileWorld();
     server = await startServer({ dataDirectory });
     browser = await openConsole(server, SIZES[0].viewport);
     page = browser.page;

@@ -16,19 +16,10 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { openConsole } from "../lib/browser.mjs";
 import { artifactsDirectory } from "../lib/paths.mjs";
-import { prepareDataDirectory, runScenario } from "../lib/prepared_world.mjs";
+import { prepareThreeTileWorld } from "../lib/prepared_world.mjs";
 import { removeDataDirectory, startServer } from "../lib/vantorr_server.mjs";
 
 const TEST_LIMIT = { timeout: 90_000 };
-
-const RICH = 600_000_000;
-const THREE_TILES = [
-  { cmd: "act", action: { type: "buy", kind: "database" } },
-  { cmd: "act", action: { type: "deploy", host: "DB-01" } },
-  { cmd: "act", action: { type: "buy", kind: "storage" } },
-  { cmd: "tick", n: 70 },
-  { cmd: "act", action: { type: "pause" } },
-];
 
 // The window modes' sizes that show the scene (the compact strip has none).
 const SIZES = [
@@ -192,8 +183,7 @@ describe("the scene's motion at the window modes' sizes", () => {
   let browser;
 
   before(async () => {
-    const [start] = await runScenario([{ cmd: "world" }]);
-    dataDirectory = await prepareDataDirectory([{ cmd: "load", world: { ...start, cash: RICH } }, ...THREE_TILES]);
+    dataDirectory = await prepareThreeTileWorld();
     server = await startServer({ dataDirectory });
     browser = await openConsole(server, SIZES[0].viewport);
   });
