@@ -41,6 +41,23 @@ void append_constant(std::string& out, std::string_view comment, std::string_vie
     out += ";\n";
 }
 
+// Every name of an enumeration, in the core's order, as a typed list.
+template <NamedEnum E>
+void append_names(std::string& out, std::string_view comment, std::string_view name) {
+    out += "/** ";
+    out += comment;
+    out += " */\nexport const ";
+    out += name;
+    out += ": readonly ";
+    out += TypeScriptName<E>::name;
+    out += "[] = [";
+    for (std::string_view value : EnumNames<E>::names) {
+        if (out.back() != '[') out += ", ";
+        write_json_string(out, value);
+    }
+    out += "];\n";
+}
+
 // A name the core holds as text, or as an enumerator written by its name.
 std::string_view name_of(std::string_view text) { return text; }
 template <NamedEnum E>
@@ -115,6 +132,7 @@ void append_escalation_rules(std::string& out) {
     append_constant(out, "Escalation: how soon after a threat the next campaign comes, when none is running, in seconds.",
                     "ESCALATION_CAMPAIGN_AFTER_THREAT_SECONDS",
                     static_cast<long long>(rules::kCampaignAfterThreatSeconds));
+    append_names<Pace>(out, "Escalation: every pace a world can keep, in the core's order.", "PACES");
     append_constant(out, "Escalation: the alert of a security advisory, open until the host's patch completes.",
                     "ADVISORY_ALERT_TITLE", kAdvisoryAlertTitle);
     append_constant(out, "Escalation: the alert of a credential leak, open until the credential is rotated.",

@@ -7,11 +7,10 @@ import type { Pace } from "./types";
  * takes its default, the world a new player has always started with.
  */
 export type RuleSetName = "classic" | "escalation";
-export type PaceName = Pace;
 
 export interface NewRunSettings {
   ruleset: RuleSetName;
-  pace: PaceName;
+  pace: Pace;
   /** Decimal text of a whole number from 1 to 2^64 - 1 (beyond what a JSON number holds exactly). */
   seed?: string;
 }

@@ -1,8 +1,5 @@
-import type { Pace, WorldView } from "../api/types";
-
-// The reply check looks at the view's top-level members only, so the pace
-// inside the escalation member is still checked before it is shown.
-const PACES: readonly Pace[] = ["standard", "calm"];
+import { PACES } from "@core/contract";
+import type { WorldView } from "../api/types";
 
 /**
  * The rule set and pace a world plays by, as the workspace bar names them:
@@ -13,6 +10,8 @@ const PACES: readonly Pace[] = ["standard", "calm"];
 export function runLabel(world: WorldView): string {
   if (!world.escalation) return "Classic";
   const { pace } = world.escalation;
+  // The reply check looks at the view's top-level members only, so the pace
+  // inside the escalation member is checked here before it is shown.
   return PACES.includes(pace) ? `Escalation · ${pace}` : "Escalation";
 }
 

@@ -1,6 +1,7 @@
 import { RotateCcw } from "lucide-preact";
 import { useState } from "preact/hooks";
-import { freshSeed, type PaceName, type RuleSetName } from "../../api/newRun";
+import { freshSeed, type RuleSetName } from "../../api/newRun";
+import type { Pace } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { ActionButton } from "../ActionButton";
 import { Modal } from "./Modal";
@@ -17,7 +18,7 @@ const RULE_SETS: readonly Choice<RuleSetName>[] = [
   { value: "escalation", label: "Escalation", text: "Advisories undo patches, leaks expose the credential and breaches keep costing: every defence needs upkeep." },
 ];
 
-const PACES: readonly Choice<PaceName>[] = [
+const PACES: readonly Choice<Pace>[] = [
   { value: "standard", label: "Standard", text: "Threats on the usual schedule." },
   { value: "calm", label: "Calm", text: "Twice the time between threats, for a window that waits docked." },
 ];
@@ -32,7 +33,7 @@ interface NewRunDialogProps {
 /** Starting over: the rule set, the pace, what happens to the current world, and a confirmation. */
 export function NewRunDialog({ current, busy, commands }: NewRunDialogProps) {
   const [ruleset, setRuleset] = useState<RuleSetName>(current);
-  const [pace, setPace] = useState<PaceName>("standard");
+  const [pace, setPace] = useState<Pace>("standard");
   return (
     <Modal
       variant="new-run"
