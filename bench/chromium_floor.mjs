@@ -1,7 +1,7 @@
 // The floor under browser mode's idle figure (page_bench.sh): Debian's
 // Chromium, headless and launched as the end-to-end tests and page_bench
 // launch it, showing the pages of bench/floor_pages/ (webkit_floor.sh shows
-// WebKitGTK the same ones) in a 1100 x 730 viewport. For each page: CPU of
+// WebKitGTK the same ones) in page_bench's viewport. For each page: CPU of
 // Chromium's whole process tree, median of three 10 s windows after 6 s of
 // settling, each window listed with the machine's load.
 // Usage: node bench/chromium_floor.mjs   (needs npm ci in e2e/)
@@ -21,7 +21,7 @@ const pagesDirectory = path.join(path.dirname(fileURLToPath(import.meta.url)), "
 const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 async function idleWindows(name) {
-  const browser = await launchBrowser({ viewport: { width: 1100, height: 730 } });
+  const browser = await launchBrowser();
   try {
     await browser.page.goto(pathToFileURL(path.join(pagesDirectory, `${name}.html`)).href);
     await sleep(SETTLE_MS);

@@ -45,23 +45,8 @@ self=$(realpath "$0")
 build=$(realpath "${1:-$(dirname "$self")/../build}")
 cd "$(dirname "$self")/.."
 
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$self" "$build"
-fi
-# A player's desktop has a session bus, with the accessibility bus started at
-# login; GTK, GIO and WebKit each ask the session bus for something while the
-# program starts. Without one, each of those asks forks the program to
-# autolaunch a bus (four times per start, tens of milliseconds each), a cost
-# no desktop pays; so a run without a bus gets a private one, and the
-# accessibility bus is started on it before anything is timed. What the bus
-# and the services it starts print is dropped; this script's own output
-# goes where it would have gone.
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  command -v dbus-run-session >/dev/null || { echo "desktop_bench.sh: dbus-run-session is missing (scripts/setup)" >&2; exit 2; }
-  exec 3>&1 4>&2
-  exec dbus-run-session -- bash -c 'exec 1>&3 2>&4 3>&- 4>&-; exec "$0" "$@"' "$self" "$build" >/dev/null 2>&1
-fi
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 || true
+source "$(dirname "$self")/lib/desktop_session.sh"
+enter_desktop_session desktop_bench.sh "$self" "$build"
 
 shell=$build/bench/desktop_bench
 writer=$build/bench/write_full_size_save

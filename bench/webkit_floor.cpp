@@ -17,6 +17,7 @@
 
 #include <cstdio>
 
+#include "app_identity.hpp"
 #include "rendering_choice.hpp"
 #include "webkit_tuning.hpp"
 
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: webkit_floor <page.html>\n");
         return 2;
     }
+    if (!g_file_test(argv[1], G_FILE_TEST_IS_REGULAR)) {
+        std::fprintf(stderr, "webkit_floor: %s is not a file\n", argv[1]);
+        return 2;
+    }
     vantorr::app::tune_gtk_and_webkit(vantorr::app::Rendering::Software);
     gtk_init(&argc, &argv);
 
@@ -68,7 +73,7 @@ int main(int argc, char** argv) {
     }
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window), 1100, 730);
+    gtk_window_set_default_size(GTK_WINDOW(window), vantorr::app::kInitialWidth, vantorr::app::kInitialHeight);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
     auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new());

@@ -22,17 +22,8 @@ set -euo pipefail
 self=$(realpath "$0")
 build=$(realpath "${1:-$(dirname "$self")/../build}")
 
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$self" "$build"
-fi
-# As in desktop_bench.sh: a session bus with the accessibility bus, as a
-# desktop session has.
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  command -v dbus-run-session >/dev/null || { echo "webkit_floor.sh: dbus-run-session is missing (scripts/setup)" >&2; exit 2; }
-  exec 3>&1 4>&2
-  exec dbus-run-session -- bash -c 'exec 1>&3 2>&4 3>&- 4>&-; exec "$0" "$@"' "$self" "$build" >/dev/null 2>&1
-fi
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 || true
+source "$(dirname "$self")/lib/desktop_session.sh"
+enter_desktop_session webkit_floor.sh "$self" "$build"
 
 floor=$build/bench/webkit_floor
 [ -x "$floor" ] || { echo "webkit_floor.sh: $floor is missing; build first (scripts/build)" >&2; exit 2; }
