@@ -32,18 +32,21 @@ const SIZES = [
 
 const SPARKLINE_BARS = 16;
 
-// The theme's animations: name, duration and delay (seconds) of each moving
-// part. Unit lights: the second unit 0.6 s late, the third 1.3 s, and every
-// second light 0.4 s later than its unit.
+// DB-01's unit lights in the page's order, each with the theme's delay: the
+// second unit 0.6 s late, the third 1.3 s, and every second light 0.4 s
+// later than its unit.
+const UNIT_LIGHTS = [0, 1, 2].flatMap((unit) =>
+  [0, 1, 2].map((light) => ({
+    selector: `[aria-label="Inspect DB-01"] .rack-unit.unit-${unit} .light:nth-child(${light + 1})`,
+    name: "blink",
+    duration: 2.7,
+    delay: [0, 0.6, 1.3][unit] + (light === 1 ? 0.4 : 0),
+  })),
+);
+
+// The theme's animations: name, duration and delay (seconds) of each moving part.
 const THEME = [
-  ...[0, 1, 2].flatMap((unit) =>
-    [0, 1, 2].map((light) => ({
-      selector: `[aria-label="Inspect DB-01"] .rack-unit.unit-${unit} .light:nth-child(${light + 1})`,
-      name: "blink",
-      duration: 2.7,
-      delay: [0, 0.6, 1.3][unit] + (light === 1 ? 0.4 : 0),
-    })),
-  ),
+  ...UNIT_LIGHTS,
   ...Array.from({ length: SPARKLINE_BARS }, (_, bar) => ({
     selector: `[aria-label="Inspect DB-01"] .sparkline span:nth-child(${bar + 1})`,
     name: "graph",
@@ -231,9 +234,8 @@ describe("the scene's motion at the window modes' sizes", () => {
         assert.ok(dot.y - now.dot.y >= -0.001 && dot.y - now.dot.y < 1, `uplink dot at ${seconds} s: y ${now.dot.y}, theme ${dot.y}`);
         assert.ok(Math.abs(now.dot.opacity - dot.opacity) <= 0.23, `uplink dot at ${seconds} s: opacity ${now.dot.opacity}, theme ${dot.opacity}`);
 
-        const lightDelays = [0, 0.4, 0, 0.6, 1, 0.6, 1.3, 1.7, 1.3];
         now.lights.forEach((opacity, index) => {
-          const local = seconds - lightDelays[index];
+          const local = seconds - UNIT_LIGHTS[index].delay;
           if (opacity === null || local < 0) return;
           const wanted = theme.blink(local % 2.7, 2.7);
           if (wanted !== null) assert.equal(opacity, wanted, `light ${index} of DB-01 at ${seconds} s`);
