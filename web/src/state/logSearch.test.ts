@@ -64,13 +64,22 @@ describe("active log search", () => {
     stop();
   });
 
-  it("keeps the previous results when a query fails, and shows why", async () => {
+  it("drops the previous results when a query fails, and shows why", async () => {
     const { session, transport, stop } = setUp();
-    session.store.update({ searchResults: [event(1)], queryText: "host =" });
-    transport.searchLogs.mockResolvedValueOnce({ ok: false, error: "expected a value after `=`" });
+    session.store.update({ queryText: "host = WEB-01" });
+    transport.searchLogs.mockResolvedValueOnce({ ok: true, value: [event(1)] });
     submitQuery(session);
     await settle();
-    expect(session.store.get()).toMatchObject({ searchResults: [event(1)], queryError: "expected a value after `=`" });
+    expect(session.store.get().searchResults).toEqual([event(1)]);
+
+    session.store.update({ queryText: "host = WEB-01 AND event != http_request" });
+    transport.searchLogs.mockResolvedValueOnce({ ok: false, error: "Unknown field 'event !'. Use event, source_ip, host, or user." });
+    submitQuery(session);
+    await settle();
+    expect(session.store.get()).toMatchObject({
+      searchResults: [],
+      queryError: "Unknown field 'event !'. Use event, source_ip, host, or user.",
+    });
     stop();
   });
 

@@ -9,7 +9,8 @@ import type { ConsoleSession } from "./session";
 // use for the last one (once the log holds its 600 events the count stays put
 // while events arrive), so the newest event's id is what is watched. Only the
 // latest run's answer is applied; results stay on screen until the next
-// answer replaces them.
+// answer replaces them. A refused query empties them: rows of an earlier
+// query under the new one would pass for its answer.
 
 /** Runs the active query now; any older run's answer will be ignored. */
 export async function runLogSearch(session: ConsoleSession): Promise<void> {
@@ -19,7 +20,9 @@ export async function runLogSearch(session: ConsoleSession): Promise<void> {
   if (activeQuery === "" || world === null) return;
   const result = await session.transport.searchLogs(activeQuery);
   if (run !== session.searchRun) return;
-  session.store.update(result.ok ? { searchResults: result.value, queryError: "" } : { queryError: result.error });
+  session.store.update(
+    result.ok ? { searchResults: result.value, queryError: "" } : { searchResults: [], queryError: result.error },
+  );
   if (result.ok) rememberSearch(session, activeQuery);
 }
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { SecurityEvent } from "../api/types";
-import { closestValue, completionsFor, suggestCorrection } from "./queryCompletion";
+import { closestValue, completionsFor, editDistance, suggestCorrection, suggestionFor } from "./queryCompletion";
 
 function event(id: number, fields: Partial<SecurityEvent> = {}): SecurityEvent {
   return {
@@ -72,5 +72,37 @@ describe("suggestion for a search that found nothing", () => {
     expect(closestValue("abcd", ["abce", "abcde"])).toBe("abcde");
     expect(closestValue("abcx", ["abcy", "abcz"])).toBe("abcy");
     expect(closestValue("abcxyz", ["abc"])).toBeNull();
+  });
+
+  it("counts two neighbouring letters swapped as one edit", () => {
+    expect(editDistance("hots", "host", 1)).toBe(1);
+    expect(editDistance("ca", "abc", 3)).toBe(3);
+    expect(editDistance("dpeloy", "deploy", 2)).toBe(1);
+    expect(editDistance("abcdef", "badcfe", 2)).toBe(3);
+    expect(closestValue("web-10", ["WEB-01", "DB-01"])).toBe("WEB-01");
+  });
+});
+
+describe("suggestion for a query refused for a field name", () => {
+  it.each([
+    ["a field one letter off", "hots = WEB-01", "host = WEB-01"],
+    ["letters in any case, the value mended too", "HOTS = web01", "host = WEB-01"],
+    ["a space for the underscore", "source ip = 192.0.2.41", "source_ip = 192.0.2.41"],
+    ["the other filters kept as written", "event=AUTH_LOGIN_FAILED AND usr = deploy", "event=AUTH_LOGIN_FAILED AND user = deploy"],
+    ["two misspelt fields", "evnt = HTTP_REQUEST AND hsot = DB-01", "event = HTTP_REQUEST AND host = DB-01"],
+    ["a near field whose values hold nothing like the value", "port = 22", null],
+    ["a field far from every name", "destination = WEB-01", null],
+    ["a negation is no misspelling", "host = WEB-01 AND event != http_request", null],
+    ["an empty field", "= WEB-01", null],
+    ["mended fields that still leave a refused value", "hots = web 01", null],
+  ])("%s", (_why, query, expected) => {
+    expect(suggestionFor(query, true, 0, log)).toBe(expected);
+  });
+
+  it("only a refused query has its fields mended; a search with rows has nothing to mend", () => {
+    expect(suggestionFor("host = WEB01", false, 0, log)).toBe("host = WEB-01");
+    expect(suggestionFor("host = WEB01", true, 0, log)).toBeNull();
+    expect(suggestionFor("host = WEB01", false, 3, log)).toBeNull();
+    expect(suggestionFor("", false, 0, log)).toBeNull();
   });
 });

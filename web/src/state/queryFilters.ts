@@ -29,6 +29,15 @@ export function isSearchField(name: string): name is SearchField {
   return (SEARCH_FIELDS as readonly string[]).includes(name);
 }
 
+/** The query's parts as the language splits them: at every " AND ", empty parts kept. */
+export function splitQuery(query: string): string[] {
+  return query.split(JOINER);
+}
+
+export function joinQuery(parts: readonly string[]): string {
+  return parts.join(JOINER);
+}
+
 /**
  * The filters of `query`, or null when the core would refuse it. A blank
  * query has no filters.
@@ -36,7 +45,7 @@ export function isSearchField(name: string): name is SearchField {
 export function parseFilters(query: string): QueryFilter[] | null {
   if (query.trim() === "") return [];
   const filters: QueryFilter[] = [];
-  for (const part of query.split(JOINER)) {
+  for (const part of splitQuery(query)) {
     const equals = part.indexOf("=");
     if (equals < 0) return null;
     const field = part.slice(0, equals).trim().toLowerCase();
@@ -86,7 +95,7 @@ export function withFilter(query: string, field: SearchField, value: string): st
     }
   }
   if (!placed) parts.push(added);
-  return parts.join(JOINER);
+  return joinQuery(parts);
 }
 
 /** The language compares values ignoring letter case. */

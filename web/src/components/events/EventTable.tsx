@@ -14,7 +14,9 @@ interface EventTableProps {
   events: readonly SecurityEvent[];
   /** Makes the event, host, source and user values buttons that filter on them (the Event stream's table). */
   filterOn?: FilterOn;
-  /** A corrected query offered under "No matching events.", and what applies it. */
+  /** The search's query was refused, so the empty table says that rather than "No matching events.". */
+  refused?: boolean;
+  /** A corrected query offered in the empty table, and what applies it. */
   suggestion?: string | null;
   applySuggestion?: (query: string) => void;
 }
@@ -24,7 +26,13 @@ interface EventTableProps {
  * results or a report's timeline. Skipped entirely when its list holds the
  * same events as last time.
  */
-export const EventTable = memo(function EventTable({ events, filterOn, suggestion, applySuggestion }: EventTableProps) {
+export const EventTable = memo(function EventTable({
+  events,
+  filterOn,
+  refused = false,
+  suggestion,
+  applySuggestion,
+}: EventTableProps) {
   const rows: SecurityEvent[] = [];
   for (let index = events.length - 1; index >= 0; index -= 1) rows.push(events[index]!);
   return (
@@ -60,8 +68,17 @@ export const EventTable = memo(function EventTable({ events, filterOn, suggestio
       {rows.length === 0 && (
         <div class="empty">
           <Search size={24} aria-hidden="true" />
-          <strong>No matching events.</strong>
-          <small>Try clearing the filter or waiting for new telemetry.</small>
+          {refused ? (
+            <>
+              <strong>No search ran.</strong>
+              <small>Mend the query as its message says, or clear the filter.</small>
+            </>
+          ) : (
+            <>
+              <strong>No matching events.</strong>
+              <small>Try clearing the filter or waiting for new telemetry.</small>
+            </>
+          )}
           {suggestion && applySuggestion && (
             <button
               type="button"
@@ -81,6 +98,7 @@ export const EventTable = memo(function EventTable({ events, filterOn, suggestio
 function sameTable(previous: EventTableProps, next: EventTableProps): boolean {
   return (
     previous.filterOn === next.filterOn &&
+    previous.refused === next.refused &&
     previous.suggestion === next.suggestion &&
     previous.applySuggestion === next.applySuggestion &&
     sameEvents(previous.events, next.events)

@@ -78,7 +78,7 @@ describe("log column", () => {
     expect(region.tabIndex).toBe(0);
   });
 
-  it("filters through the query bar, shows errors under it with the old results kept, and clears", async () => {
+  it("filters through the query bar; a refused query shows why and no rows, and a mended one runs; clears", async () => {
     const { container, session, transport } = await renderConsole(makeWorld({ events: [event(1), event(2)] }), openConsole);
     transport.searchLogs.mockResolvedValueOnce({ ok: true, value: [event(1)] });
     const box = screen.getByRole("textbox", { name: "Search security logs" });
@@ -91,14 +91,28 @@ describe("log column", () => {
     expect(container.querySelector(".log-mode")?.textContent).toBe("FILTERED TELEMETRY · newest first");
     expect(container.querySelectorAll(".event-table tbody tr")).toHaveLength(1);
 
-    transport.searchLogs.mockResolvedValueOnce({ ok: false, error: "unknown field `hots`" });
-    fireEvent.input(box, { target: { value: "hots = x" } });
+    const refusal = "Unknown field 'hots'. Use event, source_ip, host, or user.";
+    transport.searchLogs.mockResolvedValueOnce({ ok: false, error: refusal });
+    fireEvent.input(box, { target: { value: "hots = WEB-01" } });
     await act(async () => {
       fireEvent.click(screen.getByRole("button", { name: "Search" }));
       await vi.advanceTimersByTimeAsync(0);
     });
-    expect(screen.getByRole("alert").textContent).toBe("unknown field `hots`");
-    expect(container.querySelectorAll(".event-table tbody tr")).toHaveLength(1);
+    expect(screen.getByRole("alert").textContent).toBe(refusal);
+    // The earlier query's row is gone, and nothing calls the empty table filtered.
+    expect(container.querySelectorAll(".event-table tbody tr")).toHaveLength(0);
+    expect(container.querySelector(".log-mode")?.textContent).toBe("QUERY REFUSED · no rows shown");
+    expect(container.querySelector(".event-table .empty strong")?.textContent).toBe("No search ran.");
+
+    transport.searchLogs.mockResolvedValueOnce({ ok: true, value: [event(1), event(2)] });
+    await act(async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Did you mean host = WEB-01?" }));
+      await vi.advanceTimersByTimeAsync(0);
+    });
+    expect(transport.searchLogs).toHaveBeenLastCalledWith("host = WEB-01");
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(container.querySelector(".log-mode")?.textContent).toBe("FILTERED TELEMETRY · newest first");
+    expect(container.querySelectorAll(".event-table tbody tr")).toHaveLength(2);
 
     fireEvent.click(screen.getByRole("button", { name: "Clear log filter" }));
     expect(session.store.get()).toMatchObject({ queryText: "", activeQuery: "", queryError: "" });

@@ -3,7 +3,7 @@ import type { WorldView } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import type { ConsoleState } from "../../state/consoleState";
 import { openAlerts, selectedServer } from "../../state/derived";
-import { suggestCorrection } from "../../state/queryCompletion";
+import { suggestionFor } from "../../state/queryCompletion";
 import { AlertList } from "./AlertList";
 import { EventTable } from "./EventTable";
 import { FieldStatisticsPanel } from "./FieldStatistics";
@@ -26,10 +26,10 @@ interface EventsPanelProps {
 export function EventsPanel({ world, state, commands }: EventsPanelProps) {
   const filtered = state.activeQuery !== "";
   const server = selectedServer(world, state);
+  // A refused query shows no rows: nothing was searched.
+  const refused = filtered && state.queryError !== "";
   const rows = filtered ? state.searchResults : world.events;
-  // Only a search that ran and found nothing gets a correction.
-  const suggestion =
-    filtered && rows.length === 0 && state.queryError === "" ? suggestCorrection(state.activeQuery, world.events) : null;
+  const suggestion = suggestionFor(state.activeQuery, refused, rows.length, world.events);
   return (
     <div class="events-panel">
       <AlertList
@@ -49,8 +49,8 @@ export function EventsPanel({ world, state, commands }: EventsPanelProps) {
         />
         <div class="log-toolbar">
           <span class="log-mode">
-            <span class="status-dot" />
-            {filtered ? "FILTERED" : "LIVE"} TELEMETRY · newest first
+            <span class={refused ? "status-dot amber" : "status-dot"} />
+            {refused ? "QUERY REFUSED · no rows shown" : `${filtered ? "FILTERED" : "LIVE"} TELEMETRY · newest first`}
           </span>
           {server && (
             <button type="button" class="text-button" onClick={() => commands.showTab("response")}>
@@ -63,6 +63,7 @@ export function EventsPanel({ world, state, commands }: EventsPanelProps) {
           <EventTable
             events={rows}
             filterOn={commands.filterOn}
+            refused={refused}
             suggestion={suggestion}
             applySuggestion={commands.runQuery}
           />

@@ -21,9 +21,11 @@ const optionId = (index: number) => `query-option-${index}`;
  * The log search box; Enter or "Search" submits, the X returns to the live
  * log. Typing opens a list of what could come next (field names, then the
  * log's values for the field, or the recent searches in an empty box); the
- * arrow keys move through it, Enter takes an option, Escape closes it. With
- * the list closed, the arrow keys recall recent searches into an empty box
- * or one still holding the last query run or recalled.
+ * arrow keys move through it, Enter takes an option, Escape closes it. In an
+ * empty box, or one still holding the last query run or recalled, arrow-up
+ * recalls the recent searches newest first (also with the list open, before
+ * an option is highlighted) and arrow-down goes back towards the newest,
+ * then opens the list.
  */
 export function QueryBar({ queryText, activeQuery, queryError, events, searchHistory, commands }: QueryBarProps) {
   const [open, setOpen] = useState(false);
@@ -67,6 +69,12 @@ export function QueryBar({ queryText, activeQuery, queryError, events, searchHis
   };
   const moveInList = (key: string): boolean => {
     const last = options.length - 1;
+    // The empty box's list holds the recent searches, newest first; up from
+    // the box recalls the newest, as a shell does, rather than wrapping to the oldest.
+    if (key === "ArrowUp" && highlighted < 0 && queryText.trim() === "") {
+      close();
+      return recall(1);
+    }
     if (key === "ArrowDown") setHighlighted(highlighted >= last ? 0 : highlighted + 1);
     else if (key === "ArrowUp") setHighlighted(highlighted <= 0 ? last : highlighted - 1);
     else if (key === "Enter" && highlighted >= 0 && options[highlighted]) accept(options[highlighted]);
