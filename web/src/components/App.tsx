@@ -14,6 +14,7 @@ import { ConsoleBar } from "./frame/ConsoleBar";
 import { Footer } from "./frame/Footer";
 import { SecurityConsole } from "./frame/SecurityConsole";
 import { TitleBar } from "./frame/TitleBar";
+import { useMediaQuery } from "./frame/useMediaQuery";
 import { WorkspaceBar } from "./frame/WorkspaceBar";
 import { runLabel } from "../state/runLabel";
 import { InfrastructureScene } from "./scene/InfrastructureScene";
@@ -24,10 +25,20 @@ export interface AppProps {
   session: ConsoleSession;
 }
 
+// Windows too small for the scene and an open console together: a browser
+// window as low as the bottom dock or as narrow as the right dock (the
+// desktop window grows when the console opens, so it never is). There the
+// open console always takes the scene's room, as the Full height button
+// makes it do elsewhere; a low window gives it the footer's row too.
+export const LOW_WINDOW = "(max-height: 460px)";
+export const NARROW_WINDOW = "(max-width: 480px)";
+
 /** The whole console: the connection screen until a world arrives, then the frame. */
 export function App({ session }: AppProps) {
   const state = useStore(session.store);
   const commands = useMemo(() => consoleCommands(session), [session]);
+  const lowWindow = useMediaQuery(LOW_WINDOW);
+  const narrowWindow = useMediaQuery(NARROW_WINDOW);
 
   // The page polls only while it is shown; taking it down stops every timer.
   // A layout effect starts them right after the first render instead of
@@ -52,6 +63,7 @@ export function App({ session }: AppProps) {
   const collapsed = state.windowMode === "collapsed";
   const alerts = openAlerts(world);
   const latestAlert = alerts.at(-1) ?? null;
+  const consoleFillsWindow = lowWindow || narrowWindow;
   const classes = ["app", `mode-${state.windowMode}`];
   if (state.consoleExpanded) classes.push("expanded");
   if (world.paused) classes.push("paused");
@@ -84,18 +96,28 @@ export function App({ session }: AppProps) {
           <ConsoleBar
             expanded={state.consoleExpanded}
             fullHeight={state.consoleFullHeight}
+            offerFullHeight={!consoleFillsWindow}
             openAlertCount={alerts.length}
             latestOpenAlert={latestAlert}
             commands={commands}
           />
-          {state.consoleExpanded && <SecurityConsole world={world} state={state} commands={commands} />}
-          <Footer
-            onlineCount={onlineCount(world)}
-            serverCount={world.servers.length}
-            segmented={world.network.segmented}
-            tick={world.tick}
-            paused={world.paused}
-          />
+          {state.consoleExpanded && (
+            <SecurityConsole
+              world={world}
+              state={state}
+              fullHeight={state.consoleFullHeight || consoleFillsWindow}
+              commands={commands}
+            />
+          )}
+          {!(lowWindow && state.consoleExpanded) && (
+            <Footer
+              onlineCount={onlineCount(world)}
+              serverCount={world.servers.length}
+              segmented={world.network.segmented}
+              tick={world.tick}
+              paused={world.paused}
+            />
+          )}
         </>
       )}
       <Toast

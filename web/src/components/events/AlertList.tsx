@@ -37,7 +37,7 @@ export function AlertList({ openAlerts, selectedHost, detection, commands }: Ale
         <p>
           ≥ {detection.threshold} failures / {detection.window_seconds}s
           <br />
-          Grouped by source + host
+          <span class="detector-grouping">Grouped by source + host</span>
         </p>
       </div>
     </div>

@@ -5,7 +5,7 @@ import type { PageStorage } from "../../state/pageStorage";
 import { createConsoleSession } from "../../state/session";
 import { renderConsole } from "../../testing/renderConsole";
 import { fakeTransport } from "../../testing/transport";
-import { App } from "../App";
+import { App, LOW_WINDOW } from "../App";
 import { makeEvent, makeWorld } from "../../testing/world";
 
 beforeEach(() => {
@@ -188,6 +188,33 @@ describe("the query box", () => {
     ]);
   });
 
+  it("up in an emptied box recalls the newest search, as in a shell; down opens the list", async () => {
+    const { session } = await renderConsole(makeWorld({ events: log }), {
+      ...openConsole,
+      searchHistory: ["host = WEB-01", "user = deploy"],
+    });
+    const box = screen.getByRole("textbox", { name: "Search security logs" });
+    const combobox = screen.getByRole("combobox");
+    // Typing and deleting leaves the list of recent searches open.
+    fireEvent.input(box, { target: { value: "h" } });
+    fireEvent.input(box, { target: { value: "" } });
+    expect(combobox.getAttribute("aria-expanded")).toBe("true");
+    fireEvent.keyDown(box, { key: "ArrowUp" });
+    expect(session.store.get().queryText).toBe("host = WEB-01");
+    expect(combobox.getAttribute("aria-expanded")).toBe("false");
+    fireEvent.keyDown(box, { key: "ArrowUp" });
+    expect(session.store.get().queryText).toBe("user = deploy");
+
+    fireEvent.input(box, { target: { value: "" } });
+    fireEvent.keyDown(box, { key: "Escape" });
+    fireEvent.keyDown(box, { key: "ArrowDown" });
+    expect(combobox.getAttribute("aria-expanded")).toBe("true");
+    fireEvent.keyDown(box, { key: "ArrowDown" });
+    expect(box.getAttribute("aria-activedescendant")).toBe("query-option-0");
+    fireEvent.keyDown(box, { key: "Enter" });
+    expect(session.store.get().queryText).toBe("host = WEB-01");
+  });
+
   it("remembers a search the core answered, not one it refused", async () => {
     const { session, transport } = await renderConsole(makeWorld({ events: log }), openConsole);
     const box = screen.getByRole("textbox", { name: "Search security logs" });
@@ -204,6 +231,30 @@ describe("the query box", () => {
 });
 
 describe("full height", () => {
+  it("is where a low window always has the console, footer's row too, so the button is not offered there", async () => {
+    const listeners = new Set<() => void>();
+    const media = {
+      matches: true,
+      addEventListener: (_: string, listener: () => void) => listeners.add(listener),
+      removeEventListener: (_: string, listener: () => void) => listeners.delete(listener),
+    };
+    vi.stubGlobal("matchMedia", (query: string) => (query === LOW_WINDOW ? media : { ...media, matches: false }));
+    try {
+      const { container } = await renderConsole(makeWorld({ events: log }), openConsole);
+      expect(container.querySelector(".security-console.full-height")).not.toBeNull();
+      expect(screen.queryByRole("button", { name: "Full height" })).toBeNull();
+      expect(screen.queryByText("SQLite autosave")).toBeNull();
+      // The window grows: the scene and the button come back.
+      media.matches = false;
+      await act(async () => listeners.forEach((listener) => listener()));
+      expect(container.querySelector(".security-console.full-height")).toBeNull();
+      expect(screen.getByRole("button", { name: "Full height" }).getAttribute("aria-pressed")).toBe("false");
+      expect(screen.getByText("SQLite autosave")).toBeDefined();
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
   it("folds the scene for the console, is remembered, and is offered only with the console open", async () => {
     const items: Record<string, string> = {};
     const storage: PageStorage = { getItem: (key) => items[key] ?? null, setItem: (key, value) => void (items[key] = value) };

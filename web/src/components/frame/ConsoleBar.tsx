@@ -6,6 +6,8 @@ import type { ConsoleCommands } from "../../state/consoleCommands";
 interface ConsoleBarProps {
   expanded: boolean;
   fullHeight: boolean;
+  /** False where the console has the whole height anyway (a low window). */
+  offerFullHeight: boolean;
   openAlertCount: number;
   latestOpenAlert: Alert | null;
   commands: ConsoleCommands;
@@ -15,6 +17,7 @@ interface ConsoleBarProps {
 export const ConsoleBar = memo(function ConsoleBar({
   expanded,
   fullHeight,
+  offerFullHeight,
   openAlertCount,
   latestOpenAlert,
   commands,
@@ -37,7 +40,7 @@ export const ConsoleBar = memo(function ConsoleBar({
           ? `${latestOpenAlert.title} on ${latestOpenAlert.host}`
           : "Observing authentication, endpoints & network flows"}
       </span>
-      {expanded && (
+      {expanded && offerFullHeight && (
         <button
           type="button"
           class={fullHeight ? "full-height-button active" : "full-height-button"}

@@ -7,7 +7,7 @@ import { ReportsPanel, type ReportsState } from "../reports/ReportsPanel";
 import { ResponsePanel, type ResponseState } from "../response/ResponsePanel";
 
 /** The part of the page's state the console reads: its tab's, and each tab's own. */
-export type SecurityConsoleState = Pick<ConsoleState, "consoleTab" | "consoleFullHeight"> &
+export type SecurityConsoleState = Pick<ConsoleState, "consoleTab"> &
   EventsState &
   ResponseState &
   ReportsState;
@@ -15,16 +15,18 @@ export type SecurityConsoleState = Pick<ConsoleState, "consoleTab" | "consoleFul
 interface SecurityConsoleProps {
   world: WorldView;
   state: SecurityConsoleState;
+  /** The console takes the scene's room: asked for, or a window too low for both. */
+  fullHeight: boolean;
   commands: ConsoleCommands;
 }
 
 /** The tab strip and the chosen tab: Event stream, Response or Incident review. */
-export function SecurityConsole({ world, state, commands }: SecurityConsoleProps) {
+export function SecurityConsole({ world, state, fullHeight, commands }: SecurityConsoleProps) {
   const tab = state.consoleTab;
   const reportCount = world.reports.length;
   return (
     // At full height the frame folds the scene away (frame.css).
-    <section class={state.consoleFullHeight ? "security-console full-height" : "security-console"}>
+    <section class={fullHeight ? "security-console full-height" : "security-console"}>
       <div class="console-tabs">
         <TabButton tab="events" current={tab} commands={commands}>
           <Activity size={14} aria-hidden="true" />
