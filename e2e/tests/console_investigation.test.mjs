@@ -100,7 +100,7 @@ describe("investigating the first alert", () => {
     await page.getByRole("button", { name: /^Event stream/, pressed: true }).waitFor();
   });
 
-  test("a query the core refuses is announced and the previous results stay", TEST_LIMIT, async () => {
+  test("a query the core refuses is announced and the previous results go", TEST_LIMIT, async () => {
     await page.setViewportSize(CONSOLE_OPEN);
     const box = page.getByRole("textbox", { name: "Search security logs" });
     const before = expectedRows(hostEvents);
@@ -120,15 +120,19 @@ describe("investigating the first alert", () => {
       const announced = page.getByRole("alert").filter({ hasText: refusal.error });
       await announced.waitFor({ timeout: 10_000 });
       assert.equal((await announced.textContent()).trim(), refusal.error, refusal.why);
-      assert.deepEqual(await tableRows(page), before, `${refusal.why}: the previous results stay`);
+      // Rows of the earlier query under the refused one would pass for its answer.
+      assert.deepEqual(await tableRows(page), [], `${refusal.why}: the previous results go`);
+      assert.equal(await page.getByText("QUERY REFUSED · no rows shown").count(), 1, `${refusal.why}: said so`);
       assert.equal(await box.inputValue(), refusal.query, `${refusal.why}: the box keeps what was typed`);
     }
     await saveScreenshotAt(page, CONSOLE_OPEN, "investigation-query-error");
 
     await box.fill(HOST_FILTER);
     await box.press("Enter");
-    // A successful search takes the message away.
+    // A successful search takes the message away and brings its rows.
     await page.getByRole("alert").waitFor({ state: "detached" });
+    await page.getByText("FILTERED TELEMETRY · newest first").waitFor();
+    assert.deepEqual(await tableRows(page), before);
   });
 
   test("the Response tab's block box holds the alert's source", TEST_LIMIT, async () => {
