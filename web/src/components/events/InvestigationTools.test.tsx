@@ -5,7 +5,7 @@ import type { PageStorage } from "../../state/pageStorage";
 import { createConsoleSession } from "../../state/session";
 import { renderConsole } from "../../testing/renderConsole";
 import { fakeTransport } from "../../testing/transport";
-import { App, LOW_WINDOW } from "../App";
+import { App, LOW_WINDOW, NARROW_WINDOW } from "../App";
 import { makeEvent, makeWorld } from "../../testing/world";
 
 beforeEach(() => {
@@ -231,20 +231,24 @@ describe("the query box", () => {
 });
 
 describe("full height", () => {
-  it("is where a low window always has the console, footer's row too, so the button is not offered there", async () => {
+  it.each([
+    ["a low window", LOW_WINDOW, false],
+    ["a narrow window", NARROW_WINDOW, true],
+  ])("is where %s always has the console, so the button is not offered there", async (_why, small, footerShown) => {
     const listeners = new Set<() => void>();
     const media = {
       matches: true,
       addEventListener: (_: string, listener: () => void) => listeners.add(listener),
       removeEventListener: (_: string, listener: () => void) => listeners.delete(listener),
     };
-    vi.stubGlobal("matchMedia", (query: string) => (query === LOW_WINDOW ? media : { ...media, matches: false }));
+    vi.stubGlobal("matchMedia", (query: string) => (query === small ? media : { ...media, matches: false }));
     try {
       const { container } = await renderConsole(makeWorld({ events: log }), openConsole);
       expect(container.querySelector(".security-console.full-height")).not.toBeNull();
       expect(screen.queryByRole("button", { name: "Full height" })).toBeNull();
-      expect(screen.queryByText("SQLite autosave")).toBeNull();
-      // The window grows: the scene and the button come back.
+      // A low window gives the console the footer's row too.
+      expect(screen.queryByText("SQLite autosave") !== null).toBe(footerShown);
+      // The window grows: the scene, the button and the footer come back.
       media.matches = false;
       await act(async () => listeners.forEach((listener) => listener()));
       expect(container.querySelector(".security-console.full-height")).toBeNull();

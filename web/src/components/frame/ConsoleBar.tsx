@@ -6,7 +6,7 @@ import type { ConsoleCommands } from "../../state/consoleCommands";
 interface ConsoleBarProps {
   expanded: boolean;
   fullHeight: boolean;
-  /** False where the console has the whole height anyway (a low window). */
+  /** False where the open console has the whole height anyway (a low or narrow window). */
   offerFullHeight: boolean;
   openAlertCount: number;
   latestOpenAlert: Alert | null;

@@ -15,7 +15,7 @@ export type SecurityConsoleState = Pick<ConsoleState, "consoleTab"> &
 interface SecurityConsoleProps {
   world: WorldView;
   state: SecurityConsoleState;
-  /** The console takes the scene's room: asked for, or a window too low for both. */
+  /** The console takes the scene's room: asked for, or a window too small for both. */
   fullHeight: boolean;
   commands: ConsoleCommands;
 }
