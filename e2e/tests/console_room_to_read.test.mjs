@@ -223,11 +223,10 @@ describe("the log search's mends and room to read", () => {
     await page.setViewportSize(LOW);
     await page.locator(".infrastructure").waitFor({ state: "hidden" });
     await saveScreenshotAt(page, LOW, "room-events");
-    assert.equal(await frameFits(page), true, "nothing of the frame is scrolled out of the window");
-    assert.equal(await page.getByText("SQLite autosave", { exact: true }).count(), 0, "the footer gives its row");
+    assert.equal(await frameFits(page), true, "the footer stays in the window");
     assert.equal(await button(page, "Full height").count(), 0, "the console has the whole height already");
     const rows = await wholeRowsInView(page);
-    assert.ok(rows >= 4, `the log shows ${rows} whole rows`);
+    assert.ok(rows >= 3, `the log shows ${rows} whole rows`);
 
     await showTab(page, "Incident review");
     await saveScreenshotAt(page, LOW, "room-review");
@@ -237,9 +236,8 @@ describe("the log search's mends and room to read", () => {
     assert.ok(picker.top >= panel.top && picker.bottom <= panel.bottom, "the report's picker in view");
     assert.equal(await frameFits(page), true, "the review scrolls inside its panel, not the page");
 
-    // Closing the console gives the scene and the footer back.
+    // Closing the console gives the scene back.
     await page.getByRole("button", { name: /^Security console/ }).click();
     await page.locator(".infrastructure").waitFor();
-    await page.getByText("SQLite autosave", { exact: true }).waitFor();
   });
 });

@@ -29,16 +29,14 @@ export interface AppProps {
 // window as low as the bottom dock or as narrow as the right dock (the
 // desktop window grows when the console opens, so it never is). There the
 // open console always takes the scene's room, as the Full height button
-// makes it do elsewhere; a low window gives it the footer's row too.
-export const LOW_WINDOW = "(max-height: 460px)";
-export const NARROW_WINDOW = "(max-width: 480px)";
+// makes it do elsewhere.
+export const SMALL_WINDOW = "(max-height: 460px), (max-width: 480px)";
 
 /** The whole console: the connection screen until a world arrives, then the frame. */
 export function App({ session }: AppProps) {
   const state = useStore(session.store);
   const commands = useMemo(() => consoleCommands(session), [session]);
-  const lowWindow = useMediaQuery(LOW_WINDOW);
-  const narrowWindow = useMediaQuery(NARROW_WINDOW);
+  const consoleFillsWindow = useMediaQuery(SMALL_WINDOW);
 
   // The page polls only while it is shown; taking it down stops every timer.
   // A layout effect starts them right after the first render instead of
@@ -63,7 +61,6 @@ export function App({ session }: AppProps) {
   const collapsed = state.windowMode === "collapsed";
   const alerts = openAlerts(world);
   const latestAlert = alerts.at(-1) ?? null;
-  const consoleFillsWindow = lowWindow || narrowWindow;
   const classes = ["app", `mode-${state.windowMode}`];
   if (state.consoleExpanded) classes.push("expanded");
   if (world.paused) classes.push("paused");
@@ -109,15 +106,13 @@ export function App({ session }: AppProps) {
               commands={commands}
             />
           )}
-          {!(lowWindow && state.consoleExpanded) && (
-            <Footer
-              onlineCount={onlineCount(world)}
-              serverCount={world.servers.length}
-              segmented={world.network.segmented}
-              tick={world.tick}
-              paused={world.paused}
-            />
-          )}
+          <Footer
+            onlineCount={onlineCount(world)}
+            serverCount={world.servers.length}
+            segmented={world.network.segmented}
+            tick={world.tick}
+            paused={world.paused}
+          />
         </>
       )}
       <Toast

@@ -5,7 +5,7 @@ import type { PageStorage } from "../../state/pageStorage";
 import { createConsoleSession } from "../../state/session";
 import { renderConsole } from "../../testing/renderConsole";
 import { fakeTransport } from "../../testing/transport";
-import { App, LOW_WINDOW, NARROW_WINDOW } from "../App";
+import { App, SMALL_WINDOW } from "../App";
 import { makeEvent, makeWorld } from "../../testing/world";
 
 beforeEach(() => {
@@ -231,29 +231,23 @@ describe("the query box", () => {
 });
 
 describe("full height", () => {
-  it.each([
-    ["a low window", LOW_WINDOW, false],
-    ["a narrow window", NARROW_WINDOW, true],
-  ])("is where %s always has the console, so the button is not offered there", async (_why, small, footerShown) => {
+  it("is where a low or narrow window always has the console, so the button is not offered there", async () => {
     const listeners = new Set<() => void>();
     const media = {
       matches: true,
       addEventListener: (_: string, listener: () => void) => listeners.add(listener),
       removeEventListener: (_: string, listener: () => void) => listeners.delete(listener),
     };
-    vi.stubGlobal("matchMedia", (query: string) => (query === small ? media : { ...media, matches: false }));
+    vi.stubGlobal("matchMedia", (query: string) => (query === SMALL_WINDOW ? media : { ...media, matches: false }));
     try {
       const { container } = await renderConsole(makeWorld({ events: log }), openConsole);
       expect(container.querySelector(".security-console.full-height")).not.toBeNull();
       expect(screen.queryByRole("button", { name: "Full height" })).toBeNull();
-      // A low window gives the console the footer's row too.
-      expect(screen.queryByText("SQLite autosave") !== null).toBe(footerShown);
-      // The window grows: the scene, the button and the footer come back.
+      // The window grows: the scene and the button come back.
       media.matches = false;
       await act(async () => listeners.forEach((listener) => listener()));
       expect(container.querySelector(".security-console.full-height")).toBeNull();
       expect(screen.getByRole("button", { name: "Full height" }).getAttribute("aria-pressed")).toBe("false");
-      expect(screen.getByText("SQLite autosave")).toBeDefined();
     } finally {
       vi.unstubAllGlobals();
     }
