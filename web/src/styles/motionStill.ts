@@ -15,8 +15,11 @@ export interface StillOptions {
   frozen?: () => boolean;
 }
 
-// Anything that means the player is at the window again.
-const LOOKED_AT_EVENTS = ["focus", "pointerover", "pointerdown", "keydown", "wheel"] as const;
+// Anything that means the player is at the window again. The mouse events
+// beside the pointer events: WebKitGTK tells a page of the pointer coming
+// back over an unfocused window with a mouse move it makes up itself.
+const LOOKED_AT_EVENTS = ["focus", "pointerover", "mouseover", "pointerdown", "keydown", "wheel"] as const;
+const POINTER_IN_EVENTS = new Set(["pointerover", "mouseover"]);
 
 /**
  * Lets the page stand still while the player works in another window: after
@@ -73,7 +76,7 @@ export function stillWhileAway(page: Window, options: StillOptions = {}): () => 
 
   const onLookedAt = (event: Event) => {
     if (event.type === "focus") focused = true;
-    if (event.type === "pointerover") hovered = true;
+    if (POINTER_IN_EVENTS.has(event.type)) hovered = true;
     lookedAt();
     // A key or a click on a page that lost focus without a blur event (a
     // window manager that raises no focus events) still starts the wait again.
@@ -85,7 +88,7 @@ export function stillWhileAway(page: Window, options: StillOptions = {}): () => 
   };
   // The pointer left the page when it leaves an element for nothing.
   const onPointerOut = (event: Event) => {
-    if ((event as PointerEvent).relatedTarget !== null) return;
+    if ((event as MouseEvent).relatedTarget !== null) return;
     hovered = false;
     waitIfAway();
   };
@@ -93,12 +96,14 @@ export function stillWhileAway(page: Window, options: StillOptions = {}): () => 
   for (const type of LOOKED_AT_EVENTS) page.addEventListener(type, onLookedAt, true);
   page.addEventListener("blur", onBlur);
   document.addEventListener("pointerout", onPointerOut);
+  document.addEventListener("mouseout", onPointerOut);
   waitIfAway();
 
   return () => {
     for (const type of LOOKED_AT_EVENTS) page.removeEventListener(type, onLookedAt, true);
     page.removeEventListener("blur", onBlur);
     document.removeEventListener("pointerout", onPointerOut);
+    document.removeEventListener("mouseout", onPointerOut);
     lookedAt();
   };
 }
