@@ -163,9 +163,10 @@ idle_cpu() {  # prints the median, then the three windows
 
 load() { echo "load average $(cut -d' ' -f1-3 /proc/loadavg)"; }
 
-# Without a window manager the focus follows the pointer: over the window,
-# the page is looked at; in a corner of the screen the window does not
-# reach, the page is in the background and stands still after its 10 s wait.
+# Over the window with the focus, the page is looked at; with the focus on
+# the root window (no window manager here moves it) and the pointer in a
+# corner of the screen the window does not reach, the page is in the
+# background and stands still after its 10 s wait.
 STILL_AFTER_S=10
 window_geometry() {
   eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Vantorr$' | head -n 1)")"
@@ -173,11 +174,13 @@ window_geometry() {
 look_at_window() {
   window_geometry
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  xdotool windowfocus "$WINDOW"
 }
 look_away() {
   local screen_width screen_height corner
   read -r screen_width screen_height < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
   window_geometry
+  xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ {print $4}')"
   for corner in "0 0" "$((screen_width - 1)) 0" "0 $((screen_height - 1))" "$((screen_width - 1)) $((screen_height - 1))"; do
     set -- $corner
     if [ "$1" -lt "$X" ] || [ "$1" -ge $((X + WIDTH)) ] || [ "$2" -lt "$Y" ] || [ "$2" -ge $((Y + HEIGHT)) ]; then
