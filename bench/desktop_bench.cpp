@@ -116,10 +116,12 @@ window.addEventListener('load', () => setTimeout(async () => {
 // animation frame in which a held animation's time has moved on from the
 // frame before. Only times are read, never written.
 constexpr const char* kPointerEnterScript = R"js(
-window.addEventListener('pointerover', (event) => {
+window.addEventListener('pointerover', () => {
   const root = document.documentElement;
   if (!root.classList.contains('motion-still')) return;
-  const entered = event.timeStamp;
+  // performance.now(), not the event's timeStamp: WebKit counts that from
+  // another origin than the frames' time.
+  const entered = performance.now();
   const held = document.getAnimations().filter((a) => !a.effect.target.classList.contains('alert-cue'));
   if (held.length === 0) return;
   let before = held[0].currentTime;

@@ -46,9 +46,11 @@ function installPointerEnterTimer() {
   window.__pointerEnterMs = [];
   window.addEventListener(
     "pointerover",
-    (event) => {
+    () => {
       if (!document.documentElement.classList.contains("motion-still")) return;
-      const entered = event.timeStamp;
+      // performance.now(), not the event's timeStamp: WebKit counts that from
+      // another origin than the frames' time.
+      const entered = performance.now();
       const held = document.getAnimations().filter((a) => !a.effect.target.classList.contains("alert-cue"));
       if (held.length === 0) return;
       let before = held[0].currentTime;
