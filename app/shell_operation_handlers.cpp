@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app_identity.hpp"
+#include "desktop_notification.hpp"
 #include "monitor_bounds.hpp"
 
 namespace vantorr::app {
@@ -253,6 +254,15 @@ Result<json> window_state_filename(const json&, ShellWindow& shell) {
     return json(shell.state_keeper->file().filename().string());
 }
 
+Result<json> send_notification(const json& args, ShellWindow& shell) {
+    const auto notification = read_notification(args);
+    if (!notification) return fail(notification.error());
+    GtkApplication* application = gtk_window_get_application(shell.window);
+    if (application == nullptr) return fail("The window has no application to notify through");
+    post_notification(G_APPLICATION(application), notification.value());
+    return json(nullptr);
+}
+
 struct OperationHandler {
     ShellOperation operation;
     Handler handler;
@@ -300,6 +310,7 @@ constexpr std::array<OperationHandler, kShellOperationCount> kHandlers = {{
     OperationHandler{ShellOperation::WindowStateSave, save_window_state},
     OperationHandler{ShellOperation::WindowStateRestore, restore_window_state},
     OperationHandler{ShellOperation::WindowStateFilename, window_state_filename},
+    OperationHandler{ShellOperation::NotificationSend, send_notification},
 }};
 
 // Each row names its operation, so a row out of order does not compile.

@@ -31,6 +31,7 @@
 //   app.name, app.version, app.identifier, app.package_type, app.shell_version -> text
 //   window_state.save, window_state.restore       -> null
 //   window_state.filename                         -> text
+//   notification.send {"key","title","body"}      -> null (desktop_notification.hpp)
 //
 // Other "window." operations are refused with "Window operation not allowed: "
 // and the operation (for example "set_decorations").
@@ -59,10 +60,10 @@ enum class ShellOperation {
     SetAlwaysOnTop, Minimize, Close, StartDragging,
     ToggleMaximize, AppName, AppVersion, AppIdentifier,
     AppPackageType, AppShellVersion, WindowStateSave, WindowStateRestore,
-    WindowStateFilename,
+    WindowStateFilename, NotificationSend,
 };
 // the last enumerator: the tables are sized by it, so it moves with a new one
-inline constexpr ShellOperation kLastShellOperation = ShellOperation::WindowStateFilename;
+inline constexpr ShellOperation kLastShellOperation = ShellOperation::NotificationSend;
 inline constexpr std::size_t kShellOperationCount = static_cast<std::size_t>(kLastShellOperation) + 1;
 
 // The names the page calls them by, in the enumeration's order.
@@ -108,6 +109,7 @@ inline constexpr std::array<std::string_view, kShellOperationCount> kShellOperat
     "window_state.save",
     "window_state.restore",
     "window_state.filename",
+    "notification.send",
 };
 
 constexpr std::string_view name_of(ShellOperation operation) {

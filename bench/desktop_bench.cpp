@@ -10,6 +10,8 @@
 //   timer_resolution_ms=<the smallest step of performance.now() in the page>
 //   whole_round_trip_ms=<10 "get_world" round trips of the whole world, timed in the page>
 //   round_trip_ms=<30 "get_world" round trips as the page makes them, one a second>
+//   pointer_enter_ms=<pointer over the page standing still → the first frame
+//                     in which its animations moved again>, a line each time
 // Without the variable it behaves exactly like `vantorr`. The scripts below
 // are this shell's own: the shipped program and page have none of them.
 
@@ -109,6 +111,33 @@ window.addEventListener('load', () => setTimeout(async () => {
 }, 2000));
 )js";
 
+// While the page stands still in the background (the root's "motion-still"
+// class), times the pointer coming over it: from the event to the first
+// animation frame in which a held animation's time has moved on from the
+// frame before. Only times are read, never written.
+constexpr const char* kPointerEnterScript = R"js(
+window.addEventListener('pointerover', () => {
+  const root = document.documentElement;
+  if (!root.classList.contains('motion-still')) return;
+  // performance.now(), not the event's timeStamp: WebKit counts that from
+  // another origin than the frames' time.
+  const entered = performance.now();
+  const held = document.getAnimations().filter((a) => !a.effect.target.classList.contains('alert-cue'));
+  if (held.length === 0) return;
+  let before = held[0].currentTime;
+  const frame = (now) => {
+    const time = held[0].currentTime;
+    if (time !== before) {
+      window.vantorr.invoke('bench.pointer_enter', { ms: now - entered }).catch(() => {});
+      return;
+    }
+    before = time;
+    if (now - entered < 5000) requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+}, true);
+)js";
+
 long long unix_now_ns() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
@@ -121,7 +150,7 @@ void append_line(const std::string& file, const std::string& line) {
 
 ShellHooks bench_hooks(const std::string& report) {
     ShellHooks hooks;
-    hooks.extra_script = std::string(kFirstDrawnScript) + kRoundTripScript;
+    hooks.extra_script = std::string(kFirstDrawnScript) + kRoundTripScript + kPointerEnterScript;
     hooks.answered = [report, reported = false](const Invocation& call, const Result<std::string>& answer) mutable {
         if (reported || call.command != "get_world" || !answer.ok()) return;
         reported = true;
@@ -145,6 +174,10 @@ ShellHooks bench_hooks(const std::string& report) {
                 const auto ns = static_cast<long long>(ms.get<double>() * 1e6);
                 append_line(report, "page_" + name + "_unix_ns=" + std::to_string(ns));
             }
+            return Result<std::string>(std::string("null"));
+        }
+        if (call.command == "bench.pointer_enter") {
+            append_line(report, "pointer_enter_ms=" + std::to_string(call.args.value("ms", -1.0)));
             return Result<std::string>(std::string("null"));
         }
         if (call.command != "bench.report") return std::nullopt;

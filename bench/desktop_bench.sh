@@ -26,15 +26,23 @@
 #   idle CPU     the whole process tree (program and its WebKit
 #                processes) with the page polling as usual, median of
 #                three 30 s windows after 10 s of settling, software
-#                drawing (as on this virtual screen)                   budget 5 % of one core
-#                on the full-size world also: covered by another
-#                window                                                budget 1 %
+#                drawing (as on this virtual screen), the pointer over
+#                the window (looked at: the theme's full motion)       budget 5 % of one core
+#                on the full-size world also: in the background (the
+#                pointer elsewhere, no focus: the page stands still
+#                after 10 s but for the open alerts' blinking dots)    budget 5 %
+#                the same with no open alert (every alert resolved,
+#                no campaign due)                                       budget 3.5 %
+#                covered by another window                             budget 1 %
 #                minimised (unmapped from outside, which is what a
 #                window manager does to a minimised window: GTK then
 #                takes the window for iconified)                       budget 1 %
 #                with animations off (GTK's gtk-enable-animations=
 #                false in settings.ini, which the page sees as
 #                reduced motion)                                       budget 2 %
+#   pointer enter  the pointer coming over the still window → the first
+#                frame in which its animations moved again (timed in the
+#                page, see bench/desktop_bench.cpp), five times        budget 100 ms
 #   memory       resident size of the program and of the whole tree
 # Uses build/bench/desktop_bench (the program with a measuring hook, see
 # bench/desktop_bench.cpp) and build/bench/write_full_size_save.
@@ -154,6 +162,34 @@ idle_cpu() {  # prints the median, then the three windows
 }
 
 load() { echo "load average $(cut -d' ' -f1-3 /proc/loadavg)"; }
+
+# Over the window with the focus, the page is looked at; with the focus on
+# the root window (no window manager here moves it) and the pointer in a
+# corner of the screen the window does not reach, the page is in the
+# background and stands still after its 10 s wait.
+STILL_AFTER_S=10
+window_geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Vantorr$' | head -n 1)")"
+}
+look_at_window() {
+  window_geometry
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  xdotool windowfocus "$WINDOW"
+}
+look_away() {
+  local screen_width screen_height corner
+  read -r screen_width screen_height < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+  window_geometry
+  xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ {print $4}')"
+  for corner in "0 0" "$((screen_width - 1)) 0" "0 $((screen_height - 1))" "$((screen_width - 1)) $((screen_height - 1))"; do
+    set -- $corner
+    if [ "$1" -lt "$X" ] || [ "$1" -ge $((X + WIDTH)) ] || [ "$2" -lt "$Y" ] || [ "$2" -ge $((Y + HEIGHT)) ]; then
+      xdotool mousemove "$1" "$2"
+      return
+    fi
+  done
+  echo "desktop_bench.sh: the window covers every corner of the screen" >&2
+}
 echo "Vantorr desktop bench ($(nproc) cores, $(load), $(date -u +%Y-%m-%dT%H:%M:%SZ))"
 
 # --- start-up: five fresh starts of the full-size save, the median counts ---------
@@ -221,10 +257,29 @@ line "  whole world as plain JSON, median" "$(printf '%.2f' "$median")" ms -
 line "  whole world as plain JSON, mean" "$(printf '%.2f' "$mean")" ms -
 line "  whole world as plain JSON, slowest" "$(printf '%.2f' "$slowest")" ms -
 tree=$(process_tree)
+look_at_window
 read -r idle windows <<<"$(idle_cpu)"
-echo "full-size world, idle ($(load)):"
+echo "full-size world, idle, looked at ($(load)):"
 line "idle CPU, full-size world, median of 3 x 30 s" "$idle" % 5
 line "  (windows: $windows %)" "" "" -
+
+look_away
+sleep "$STILL_AFTER_S"
+read -r idle windows <<<"$(idle_cpu)"
+echo "full-size world, in the background: still, open alerts blinking ($(load)):"
+line "idle CPU, background, median of 3 x 30 s" "$idle" % 5
+line "  (windows: $windows %)" "" "" -
+
+for time in 1 2 3 4 5; do
+  look_at_window
+  sleep 1
+  look_away
+  sleep $((STILL_AFTER_S + 2))
+done
+entered=$(sed -n 's/^pointer_enter_ms=//p' "$report" | sort -n)
+echo "full-size world, pointer enter ($(load)):"
+line "pointer enter to first moving frame, median" "$(printf '%.1f' "$(echo "$entered" | sed -n 3p)")" ms 100
+line "  (times: $(echo "$entered" | awk '{ printf "%s%.1f", (NR > 1 ? " " : ""), $1 }') ms)" "" "" -
 # shellcheck disable=SC2086
 line "resident memory, program alone" "$(( $(rss_kib "$pid") / 1024 ))" MiB -
 # shellcheck disable=SC2086
@@ -247,6 +302,24 @@ read -r idle windows <<<"$(idle_cpu)"
 xdotool windowmap "$window"
 echo "full-size world, minimised ($(load)):"
 line "idle CPU, minimised, median of 3 x 30 s" "$idle" % 1
+line "  (windows: $windows %)" "" "" -
+finish
+
+# --- the full-size world in the background with no open alert --------------------
+# Every alert resolved and no campaign due: nothing on the page blinks.
+use_profile no-alert
+"$writer" "$XDG_DATA_HOME/dev.vantorr.desktop"
+sqlite3 "$XDG_DATA_HOME/dev.vantorr.desktop/world.sqlite" "update world_snapshot set state_json =
+  json_set(state_json, '\$.next_attack_tick', 1000000000, '\$.alerts',
+    (select json_group_array(json_set(value, '\$.resolved', json('true'))) from json_each(state_json, '\$.alerts')))"
+launch
+wait_for round_trip_ms 60
+tree=$(process_tree)
+look_away
+sleep "$STILL_AFTER_S"
+read -r idle windows <<<"$(idle_cpu)"
+echo "full-size world, in the background: still, no open alert ($(load)):"
+line "idle CPU, background, no alert, median of 3 x 30 s" "$idle" % 3.5
 line "  (windows: $windows %)" "" "" -
 finish
 

@@ -26,6 +26,7 @@ import { launchBrowser } from "../e2e/lib/browser.mjs";
 import { animationCost, profileFunctions } from "./page_cpu_profile.mjs";
 import { floorDocument, startFloorRefresh } from "./page_floor.mjs";
 import { watchIdlePage } from "./page_idle_heap.mjs";
+import { measureMotionStates } from "./page_motion_states.mjs";
 import { readTreeCpu, treeCpuPercent } from "./lib/process_tree_cpu.mjs";
 import { installRefreshProbe } from "./page_refresh_probe.mjs";
 import { traceStamps } from "./page_trace_stamps.mjs";
@@ -38,6 +39,10 @@ const TARGETS = {
   heapGrowthMB: 0.5,
   // Chromium's whole tree while the page idles with the console open, % of one core.
   browserIdlePercent: 5,
+  // The same tree with the page visible, unfocused and unhovered: still but for the alert blink.
+  browserBackgroundPercent: 5,
+  // The pointer over a still page → its first moving frame.
+  pointerEnterMs: 100,
 };
 const WARM_UP_REFRESHES = 5; // the first ones run cold code
 const FLOOR_PATH = "/__page-bench-floor"; // answered by the bench, never by the server
@@ -303,7 +308,7 @@ async function measureIdle(context, options, previousPage) {
       `(JS heap after GC, ${options.minutes} min idle, console open); ` +
       `DOM nodes ${idle.start.nodes} → ${end.nodes}, event listeners ${idle.start.listeners} → ${end.listeners}`,
   );
-  return { growth, treePercent };
+  return { growth, treePercent, page };
 }
 
 async function main() {
@@ -314,7 +319,22 @@ async function main() {
     const refreshes = await measureRefreshes(browser.context, browser.page, options);
     const ratio = printRefreshFigures(refreshes, options);
     if (refreshes.profile) printProfile(refreshes.profile);
-    const { growth, treePercent } = await measureIdle(browser.context, options, refreshes.floorPage);
+    const idle = await measureIdle(browser.context, options, refreshes.floorPage);
+    const { growth, treePercent } = idle;
+    const origin = new URL(options.signInUrl).origin;
+    const motion = await measureMotionStates(browser.context, origin, () => idle.page.close(), (state, percent) =>
+      console.log(`Chromium's whole process tree, console closed, ${state}: ${percent.toFixed(2)} % of one core ${load()}`),
+    );
+    console.log(
+      `pointer over a still page → first moving frame: median=${ms(median(motion.pointerEnterMs))} ms ` +
+        `(times: ${motion.pointerEnterMs.map(ms).join(" ")} ms; target ${TARGETS.pointerEnterMs} ms) ${load()}`,
+    );
+    if (motion.background > TARGETS.browserBackgroundPercent) {
+      missed.push(`Chromium's tree in the background over ${TARGETS.browserBackgroundPercent} % of one core`);
+    }
+    if (!(median(motion.pointerEnterMs) <= TARGETS.pointerEnterMs)) {
+      missed.push(`pointer enter to first moving frame over ${TARGETS.pointerEnterMs} ms`);
+    }
 
     if (median(refreshes.open.work.cpu) > TARGETS.pageWorkMedianMs) {
       missed.push(`page work median (CPU) over ${TARGETS.pageWorkMedianMs} ms`);

@@ -9,6 +9,11 @@
 #                        Chromium's whole process tree, target 5 % of one core
 #   JS heap              after GC at the start and after N minutes: no
 #                        growth (over 0.5 MB)
+#   motion states        Chromium's tree with the rack in view: looked at,
+#                        in the background (visible, unfocused, unhovered:
+#                        still but for the alert blink; target 5 %), motion
+#                        off; and pointer over a still page → first moving
+#                        frame, target 100 ms (bench/page_motion_states.mjs)
 # Uses build/server/vantorr-web and build/bench/write_full_size_save,
 # and e2e/ (npm ci there) with /usr/bin/chromium.
 # Usage: bench/page_bench.sh [--build DIR] [--minutes N] [--refreshes N]

@@ -87,9 +87,10 @@ const RICH = 600_000_000;
  * A data directory (as prepareDataDirectory) holding a rack with three tiles
  * in three states: WEB-01 online and under the first alert (tick 63), DB-01
  * online, STORE-01 bought but not deployed; the second alert is not due yet.
- * The world is paused, so that what the page shows holds still.
+ * The world is paused, so that what the page shows holds still, unless
+ * `paused` is false (the clock then runs on from tick 70 with the page).
  */
-export async function prepareThreeTileWorld() {
+export async function prepareThreeTileWorld({ paused = true } = {}) {
   const [start] = await runScenario([{ cmd: "world" }]);
   return prepareDataDirectory([
     { cmd: "load", world: { ...start, cash: RICH } },
@@ -97,6 +98,6 @@ export async function prepareThreeTileWorld() {
     { cmd: "act", action: { type: "deploy", host: "DB-01" } },
     { cmd: "act", action: { type: "buy", kind: "storage" } },
     { cmd: "tick", n: 70 },
-    { cmd: "act", action: { type: "pause" } },
+    ...(paused ? [{ cmd: "act", action: { type: "pause" } }] : []),
   ]);
 }

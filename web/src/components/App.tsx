@@ -1,4 +1,5 @@
-import { useLayoutEffect, useMemo } from "preact/hooks";
+import { useEffect, useLayoutEffect, useMemo } from "preact/hooks";
+import { startAlertNotifications } from "../state/alertNotifications";
 import { consoleCommands } from "../state/consoleCommands";
 import { onlineCount, openAlerts } from "../state/derived";
 import { startLogSearch } from "../state/logSearch";
@@ -7,6 +8,8 @@ import { startRefreshLoop } from "../state/refreshLoop";
 import type { ConsoleSession } from "../state/session";
 import { useStore } from "../state/store";
 import { placeWindowOnFirstRun } from "../state/windowControl";
+import { STILL_AFTER_MS_KEY, readStored } from "../state/pageStorage";
+import { STILL_AFTER_MS, stillWhileAway } from "../styles/motionStill";
 import { ConnectionScreen } from "./ConnectionScreen";
 import { Dialogs } from "./dialogs/Dialogs";
 import { CompactStrip } from "./frame/CompactStrip";
@@ -52,6 +55,20 @@ export function App({ session }: AppProps) {
       stopNotices();
     };
   }, [session]);
+
+  useEffect(() => startAlertNotifications(session, () => document.hasFocus()), [session]);
+
+  // Standing still in the background is the default; the field guide's
+  // setting turns it off (stopping lets everything go at once).
+  const { backgroundMotion } = state;
+  useEffect(() => {
+    if (backgroundMotion !== "still") return;
+    const storedWait = Number(readStored(session.storage, STILL_AFTER_MS_KEY));
+    return stillWhileAway(window, {
+      waitMs: storedWait > 0 ? storedWait : STILL_AFTER_MS,
+      frozen: () => session.store.get().world?.paused === true,
+    });
+  }, [session, backgroundMotion]);
 
   const { world } = state;
   if (world === null) {

@@ -2,7 +2,9 @@ import type { Action } from "../api/action";
 import type { NewRunSettings } from "../api/newRun";
 import type { Alert } from "../api/types";
 import { collapseConsole, expandConsole, investigateLatestAlert, pivotToAlert } from "./consoleNavigation";
-import type { ConsoleTab, WindowMode } from "./consoleState";
+import { setNotifications } from "./alertNotifications";
+import type { BackgroundMotion, ConsoleTab, WindowMode } from "./consoleState";
+import { BACKGROUND_MOTION_KEY, writeStored } from "./pageStorage";
 import { filterOn, runQuery, toggleFullHeight } from "./investigation";
 import { clearQuery, submitQuery } from "./logSearch";
 import type { SearchField } from "./queryFilters";
@@ -53,6 +55,9 @@ export interface ConsoleCommands {
   toggleAlwaysOnTop(): void;
   minimize(): void;
   dismissNotification(): void;
+  chooseBackgroundMotion(motion: BackgroundMotion): void;
+  /** Resolves once the switch shows its new state (turning it on may first ask the player). */
+  setNotifications(on: boolean): Promise<void>;
 }
 
 export function consoleCommands(session: ConsoleSession): ConsoleCommands {
@@ -90,5 +95,10 @@ export function consoleCommands(session: ConsoleSession): ConsoleCommands {
     toggleAlwaysOnTop: () => void toggleAlwaysOnTop(session),
     minimize: () => void minimizeWindow(session),
     dismissNotification: () => store.update({ notice: "", connectionError: "" }),
+    chooseBackgroundMotion: (motion) => {
+      writeStored(session.storage, BACKGROUND_MOTION_KEY, motion);
+      store.update({ backgroundMotion: motion });
+    },
+    setNotifications: (on) => setNotifications(session, on),
   };
 }

@@ -1,10 +1,19 @@
 import { STARTING_HOST, STARTING_PRACTICE_KIND } from "@core/contract";
 import type { SecurityEvent, WorldView } from "../api/types";
-import { CONSOLE_FULL_HEIGHT_KEY, readStored, WINDOW_MODE_KEY, type PageStorage } from "./pageStorage";
+import {
+  BACKGROUND_MOTION_KEY,
+  CONSOLE_FULL_HEIGHT_KEY,
+  NOTIFICATIONS_KEY,
+  readStored,
+  WINDOW_MODE_KEY,
+  type PageStorage,
+} from "./pageStorage";
 import { readSearchHistory } from "./searchHistory";
 
 export type ConsoleTab = "events" | "response" | "reports";
 export type WindowMode = "bottom" | "right" | "floating" | "collapsed";
+/** The animations while the player works in another window: standing still, or the theme's full motion. */
+export type BackgroundMotion = "still" | "full";
 
 /** The page's whole view state; the simulation itself lives in the core. */
 export interface ConsoleState {
@@ -41,6 +50,10 @@ export interface ConsoleState {
   searchHistory: string[];
   /** The open console takes the scene's room too, for reading the log. */
   consoleFullHeight: boolean;
+  /** The field guide's "Motion while in the background" setting. */
+  backgroundMotion: BackgroundMotion;
+  /** The field guide's "Notifications" switch: new alerts reach the desktop while the window is not focused. */
+  notificationsOn: boolean;
 }
 
 export function initialConsoleState(storage: PageStorage | null): ConsoleState {
@@ -68,6 +81,8 @@ export function initialConsoleState(storage: PageStorage | null): ConsoleState {
     dataLossAlarm: "",
     searchHistory: readSearchHistory(storage),
     consoleFullHeight: readStored(storage, CONSOLE_FULL_HEIGHT_KEY) === "true",
+    backgroundMotion: readStored(storage, BACKGROUND_MOTION_KEY) === "full" ? "full" : "still",
+    notificationsOn: readStored(storage, NOTIFICATIONS_KEY) === "true",
   };
 }
 

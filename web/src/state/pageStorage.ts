@@ -8,6 +8,10 @@ export const WINDOW_MODE_KEY = "vantorr-window-mode";
 export const WINDOW_INITIALIZED_KEY = "vantorr-window-initialized";
 export const SEARCH_HISTORY_KEY = "vantorr-search-history";
 export const CONSOLE_FULL_HEIGHT_KEY = "vantorr-console-full-height";
+export const BACKGROUND_MOTION_KEY = "vantorr-background-motion";
+export const NOTIFICATIONS_KEY = "vantorr-notifications";
+/** Tests only: how long the page waits before it stands still, instead of the ten seconds. */
+export const STILL_AFTER_MS_KEY = "vantorr-still-after-ms";
 
 /** One of the window's storages, or none when the browser refuses it (it throws on access). */
 export function storageOf(read: () => Storage): PageStorage | null {

@@ -1,3 +1,4 @@
+import type { Notifier } from "../api/notifier";
 import type { VantorrShell } from "../api/shell";
 import type { ConnectionMode, Transport } from "../api/transport";
 import { initialConsoleState, type ConsoleState } from "./consoleState";
@@ -24,6 +25,8 @@ export interface ConsoleSession {
   readonly mode: ConnectionMode;
   readonly shell: VantorrShell | null;
   readonly storage: PageStorage | null;
+  /** How new alerts reach the player in another window; none where the browser cannot notify. */
+  readonly notifier: Notifier | null;
   actionInFlight: boolean;
   requestsSent: number;
   worldShown: number;
@@ -35,6 +38,7 @@ export function createConsoleSession(
   transport: Transport,
   storage: PageStorage | null,
   shell: VantorrShell | null = null,
+  notifier: Notifier | null = null,
 ): ConsoleSession {
   return {
     store: createStore(initialConsoleState(storage)),
@@ -42,6 +46,7 @@ export function createConsoleSession(
     mode: transport.mode,
     shell,
     storage,
+    notifier,
     actionInFlight: false,
     requestsSent: 0,
     worldShown: 0,

@@ -5,6 +5,8 @@ import type { ConsoleCommands } from "../state/consoleCommands";
 export function fakeCommands(): { [K in keyof ConsoleCommands]: ReturnType<typeof vi.fn> & ConsoleCommands[K] } {
   return {
     act: vi.fn(async () => {}),
+    chooseBackgroundMotion: vi.fn(),
+    setNotifications: vi.fn(async () => {}),
     showTab: vi.fn(),
     selectHost: vi.fn(),
     selectReport: vi.fn(),

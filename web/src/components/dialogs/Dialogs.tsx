@@ -9,7 +9,7 @@ import { ShopDialog } from "./ShopDialog";
 import { dialogFocusables, useDialogKeyboard } from "./useDialogKeyboard";
 
 /** The part of the page's state the dialogs read. */
-export type DialogsState = Pick<ConsoleState, "shopOpen" | "guideOpen" | "newRunOpen" | "busy" | "practiceKind">;
+export type DialogsState = Pick<ConsoleState, "shopOpen" | "guideOpen" | "newRunOpen" | "busy" | "practiceKind" | "backgroundMotion" | "notificationsOn">;
 
 export interface DialogsProps {
   world: WorldView;
@@ -34,6 +34,8 @@ export function Dialogs({ world, state, commands }: DialogsProps) {
           attacks={world.catalog.attacks}
           practiceKind={state.practiceKind}
           busy={busy}
+          backgroundMotion={state.backgroundMotion}
+          notificationsOn={state.notificationsOn}
           commands={commands}
         />
       )}

@@ -3,13 +3,19 @@ import { fireEvent, render, screen } from "@testing-library/preact";
 import { FIRST_INCIDENT_SECONDS } from "@core/contract";
 import { describe, expect, it } from "vitest";
 import { makeCatalog } from "../../testing/catalog";
+import type { BackgroundMotion } from "../../state/consoleState";
 import { fakeCommands } from "../../testing/commands";
 import { GuideDialog } from "./GuideDialog";
 
-function renderGuide(practiceKind = "brute_force", busy = false) {
+interface GuideSettingsShown {
+  backgroundMotion: BackgroundMotion;
+  notificationsOn: boolean;
+}
+
+function renderGuide(practiceKind = "brute_force", busy = false, settings: GuideSettingsShown = { backgroundMotion: "still", notificationsOn: false }) {
   const commands = fakeCommands();
   const view = render(
-    <GuideDialog attacks={makeCatalog().attacks} practiceKind={practiceKind} busy={busy} commands={commands} />,
+    <GuideDialog attacks={makeCatalog().attacks} practiceKind={practiceKind} busy={busy} {...settings} commands={commands} />,
   );
   return { ...view, commands };
 }
@@ -91,5 +97,21 @@ describe("GuideDialog", () => {
     const { commands } = renderGuide();
     fireEvent.click(screen.getByRole("button", { name: "Close field guide" }));
     expect(commands.closeGuide).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    [{ backgroundMotion: "still", notificationsOn: false }, "still (default)", "full", true],
+    [{ backgroundMotion: "full", notificationsOn: true }, "full", "still (default)", false],
+  ] as const)("shows the background motion and notifications settings (%o) and changes them", (settings, checked, other, switchTo) => {
+    const { commands } = renderGuide("brute_force", false, settings);
+    screen.getByRole("group", { name: "Motion while in the background" });
+    expect((screen.getByRole("radio", { name: checked }) as HTMLInputElement).checked).toBe(true);
+    fireEvent.click(screen.getByRole("radio", { name: other }));
+    expect(commands.chooseBackgroundMotion).toHaveBeenCalledWith(other === "full" ? "full" : "still");
+    const toggle = screen.getByRole("switch", { name: "Notifications" }) as HTMLInputElement;
+    expect(toggle.checked).toBe(settings.notificationsOn);
+    fireEvent.click(toggle);
+    expect(commands.setNotifications).toHaveBeenCalledWith(switchTo);
+    expect(toggle.checked).toBe(settings.notificationsOn);
   });
 });

@@ -1,9 +1,11 @@
 import { Play, RotateCcw } from "lucide-preact";
 import type { AttackSpec } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
+import type { BackgroundMotion } from "../../state/consoleState";
 import { FIRST_INCIDENT_SECONDS } from "@core/contract";
 import { ActionButton } from "../ActionButton";
 import { EscalationGuide } from "./EscalationGuide";
+import { GuideSettings } from "./GuideSettings";
 import { Modal } from "./Modal";
 import { GradingGuide } from "../reports/GradingGuide";
 import "./GuideDialog.css";
@@ -35,11 +37,13 @@ interface GuideDialogProps {
   attacks: AttackSpec[];
   practiceKind: string;
   busy: boolean;
+  backgroundMotion: BackgroundMotion;
+  notificationsOn: boolean;
   commands: ConsoleCommands;
 }
 
 /** The field guide: four steps of the game and a practice exercise to start. */
-export function GuideDialog({ attacks, practiceKind, busy, commands }: GuideDialogProps) {
+export function GuideDialog({ attacks, practiceKind, busy, backgroundMotion, notificationsOn, commands }: GuideDialogProps) {
   const close = commands.closeGuide;
   const runExercise = () => {
     commands.act(
@@ -77,6 +81,7 @@ export function GuideDialog({ attacks, practiceKind, busy, commands }: GuideDial
           New run
         </button>
       </div>
+      <GuideSettings backgroundMotion={backgroundMotion} notificationsOn={notificationsOn} commands={commands} />
       <div class="practice-box">
         <div class="eyebrow">SANDBOX EXERCISE</div>
         <p class="practice-description">Start a simulated incident now. It affects your current homelab.</p>

@@ -15,7 +15,8 @@ export const RackItem = memo(function RackItem(props: RackItemProps) {
   return (
     <button type="button" class={rackTileClass(props)} aria-label={`Inspect ${id}`} onClick={inspect}>
       <span class="rack-name">
-        <span class="status-dot" />
+        {/* Blinks on a suspicious tile, even while the rest of the page stands still. */}
+        <span class="status-dot alert-cue" />
         <span class="rack-id">{id}</span>
         <span class="rack-zone">{props.zone}</span>
       </span>
