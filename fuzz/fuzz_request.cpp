@@ -89,9 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (request.body.size() > kMaxRequestBodyBytes) std::abort();
     if (const auto screened = screen_head(request, routes().policy); !screened) {
         static const std::set<int> kRefusals{400, 401, 403, 405, 411, 413, 415, 431};
-        const auto refusal = refusal_answer(screened.refusal());
+        const auto refusal = refusal_answer(screened.refusal(), request);
         if (!kRefusals.contains(refusal.status) || !refusal.closes_connection) std::abort();
-        if (!is_json_error(body_bytes(refusal))) std::abort();
+        // A page address refused for want of the session gets the tiny page instead.
+        const bool page_for_browser = refusal.status == 401 && !is_api_path(request.path);
+        if (!page_for_browser && !is_json_error(body_bytes(refusal))) std::abort();
         return 0;
     }
     // Past the policy: only this server's own host, a known method, a body of

@@ -79,7 +79,7 @@ Status read_run_setting(RunSettings& settings, const std::string& key, const nlo
 
 Result<RunSettings> read_run_settings(const nlohmann::json& arguments) {
     RunSettings settings;
-    if (arguments.is_null()) return settings;
+    // Only an object: `null`, like a misspelt key, would start a run nobody asked for.
     if (!arguments.is_object()) return fail("The arguments of new_run must be an object");
     for (const auto& [key, value] : arguments.items()) {
         if (auto read = read_run_setting(settings, key, value); !read) return fail(read.error());

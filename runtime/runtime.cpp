@@ -36,6 +36,7 @@ struct Runtime::State {
     bool clock_held = false;
     // The save's absolute path; a new run's backup goes beside it.
     std::filesystem::path save_path;
+    FreeSpace free_space;
 };
 
 namespace {
@@ -76,12 +77,24 @@ Result<std::string> run(const SearchLogs& command, Runtime::State& state) {
     return to_json(events.value());
 }
 
+// Measured before anything is written: the save as it is now is the size its
+// copy will have, give or take the autosave the copy makes first.
+Status room_for_backup(const Runtime::State& state) {
+    std::error_code error;
+    const auto save_bytes = std::filesystem::file_size(state.save_path, error);
+    if (error) return fail("Cannot read the size of the save: " + error.message());
+    const auto free_bytes = state.free_space(state.save_path.parent_path());
+    if (!free_bytes) return fail(free_bytes.error());
+    return check_room_for_backup(save_bytes, free_bytes.value());
+}
+
 Result<std::string> run(const NewRun& command, Runtime::State& state) {
     // Everything that can fail comes before the live world is touched: the
     // new world is made, the old one saved and copied, the new one saved.
     auto fresh = new_run_world(command.settings);
     if (!fresh) return fail(fresh.error());
     // The backup must hold the world as it is now, not as of the last autosave.
+    if (auto room = room_for_backup(state); !room) return fail(room.error());
     if (auto saved = state.store.save(state.world); !saved) return fail(saved.error());
     auto backup = free_backup_path(state.save_path.parent_path(), std::chrono::system_clock::now());
     if (!backup) return fail(backup.error());
@@ -117,7 +130,7 @@ Result<std::filesystem::path> save_path(const std::filesystem::path& data_direct
     return directory / kSaveFileName;
 }
 
-Result<Runtime::State> open_save(const std::filesystem::path& data_directory) {
+Result<Runtime::State> open_save(const std::filesystem::path& data_directory, FreeSpace free_space) {
     auto path = save_path(data_directory);
     if (!path) return fail(path.error());
     auto store = Store::open(path.value().string());
@@ -128,7 +141,7 @@ Result<Runtime::State> open_save(const std::filesystem::path& data_directory) {
     // second and a start that cannot write fails now rather than at tick 5.
     if (auto saved = store.value().save(world.value()); !saved) return fail(saved.error());
     return Runtime::State{std::move(world).value(), std::move(store).value(), std::nullopt, false, ViewWriter{},
-                          false, path.value()};
+                          false, path.value(), std::move(free_space)};
 }
 
 }  // namespace
@@ -148,14 +161,15 @@ auto Runtime::locked(Body&& body) -> decltype(body(std::declval<State&>())) {
     }
 }
 
-Result<std::shared_ptr<Runtime>> Runtime::start(const std::filesystem::path& data_directory) {
+Result<std::shared_ptr<Runtime>> Runtime::start(const std::filesystem::path& data_directory, FreeSpace free_space) {
     try {
         if (auto created = create_data_directory(data_directory); !created) return fail(created.error());
         // The lock comes before the database is opened: a second instance
         // must not even apply the schema to a save that is in use.
         auto instance_lock = InstanceLock::acquire(data_directory);
         if (!instance_lock) return fail(instance_lock.error());
-        auto state = open_save(data_directory);
+        auto state = open_save(data_directory, std::move(free_space));
+        if (state) remove_backup_leftovers(state.value().save_path.parent_path());
         if (!state) return fail(state.error());
         return std::shared_ptr<Runtime>(new Runtime(std::make_unique<State>(std::move(state).value()),
                                                     std::move(instance_lock).value()));

@@ -24,6 +24,7 @@
 #include "instance_lock.hpp"
 #include "model.hpp"
 #include "result.hpp"
+#include "save_backup.hpp"
 #include "run_settings.hpp"
 #include "time_source.hpp"
 
@@ -38,7 +39,9 @@ public:
     // another holder has it; nothing else is touched then), open
     // "world.sqlite", load, and save at once. Every failure is its exact
     // text; an unreadable or newer save is never overwritten.
-    static Result<std::shared_ptr<Runtime>> start(const std::filesystem::path& data_directory);
+    // `free_space` tells a new run whether its backup fits (save_backup.hpp).
+    static Result<std::shared_ptr<Runtime>> start(const std::filesystem::path& data_directory,
+                                                  FreeSpace free_space = free_disk_space);
 
     // The console commands "get_world", "act" {"action"}, "search_logs"
     // {"query"} and "new_run" {"ruleset", "pace", "seed"}: a JSON text on

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <system_error>
@@ -32,6 +33,17 @@ Status flush_to_disk(const std::filesystem::path& path, int flags) {
 void remove_quietly(const std::filesystem::path& path) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
+}
+
+// A copy in progress writes its temporary file and, beside it, SQLite's
+// rollback journal of that file.
+void remove_partial(const std::filesystem::path& partial) {
+    remove_quietly(partial);
+    remove_quietly(partial.string() + "-journal");
+}
+
+bool is_backup_leftover(const std::string& name) {
+    return name.starts_with("world-") && (name.ends_with(".sqlite.partial") || name.ends_with(".sqlite.partial-journal"));
 }
 
 bool name_is_taken(const std::filesystem::path& path) {
@@ -72,25 +84,51 @@ Status write_backup(Store& store, const std::filesystem::path& backup) {
     // Left over only by a backup cut short by a crash: the instance lock
     // says nobody else is writing it.
     const auto partial = std::filesystem::path(backup.string() + ".partial");
-    remove_quietly(partial);
+    remove_partial(partial);
     if (auto copied = store.write_copy(partial.string()); !copied) {
-        remove_quietly(partial);
+        remove_partial(partial);
         return fail("Backup " + backup.filename().string() + " failed: " + copied.error());
     }
     if (auto flushed = flush_to_disk(partial, O_RDONLY); !flushed) {
-        remove_quietly(partial);
+        remove_partial(partial);
         return flushed;
     }
     // link() refuses an existing name, where rename() would replace it.
     if (::link(partial.c_str(), backup.c_str()) != 0) {
         const int error = errno;
-        remove_quietly(partial);
+        remove_partial(partial);
         return fail("Backup " + backup.filename().string() + ": " + os_text(error));
     }
-    remove_quietly(partial);
+    remove_partial(partial);
     if (auto flushed = flush_to_disk(backup.parent_path(), O_RDONLY | O_DIRECTORY); !flushed) {
         remove_quietly(backup);
         return flushed;
+    }
+    return {};
+}
+
+void remove_backup_leftovers(const std::filesystem::path& directory) {
+    std::error_code error;
+    for (auto entry = std::filesystem::directory_iterator(directory, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        // A directory of that name is nobody's copy; a link is removed itself, never what it names.
+        if (is_backup_leftover(entry->path().filename().string()) && !entry->is_directory(error)) {
+            remove_quietly(entry->path());
+        }
+    }
+}
+
+Result<std::uintmax_t> free_disk_space(const std::filesystem::path& directory) {
+    std::error_code error;
+    const auto space = std::filesystem::space(directory, error);
+    if (error) return fail("Cannot read the free disk space: " + error.message());
+    return space.available;
+}
+
+Status check_room_for_backup(std::uintmax_t save_bytes, std::uintmax_t free_bytes) {
+    const auto floor = std::max(kBackupSpaceFactor * save_bytes, kMinFreeAfterBackup);
+    if (free_bytes < save_bytes || free_bytes - save_bytes < floor) {
+        return fail("Not enough free disk space for a backup of the current save.");
     }
     return {};
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <random>
 
+#include "json_body.hpp"
+
 namespace vantorr::web {
 namespace {
 
@@ -27,6 +29,8 @@ constexpr std::array<Endpoint, 5> kEndpoints{{
     {"/api/new-run", "POST", "new_run", "", 422},
     {kLeavePath, "POST", "", "", 422},
 }};
+
+constexpr std::string_view kInvalidJson = "Request body is not valid JSON.";
 
 // A page's name: what crypto.randomUUID makes, and room for other forms.
 constexpr std::size_t kMaxPageNameLength = 64;
@@ -95,13 +99,13 @@ HttpAnswer ApiEndpoints::answer(const ApiRequest& request) {
     if (endpoint->path == "/api/state") return answer_state(request);
     if (endpoint->path == kLeavePath) return answer_leave(request);
 
-    auto value = nlohmann::json::parse(request.body, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return failure(400, "Request body is not valid JSON.");
+    auto value = read_json_body(request.body, kInvalidJson);
+    if (!value) return failure(400, value.error());
     nlohmann::json arguments = nlohmann::json::object();
     if (endpoint->body_argument.empty()) {
-        arguments = std::move(value);
+        arguments = std::move(value).value();
     } else {
-        arguments[std::string(endpoint->body_argument)] = std::move(value);
+        arguments[std::string(endpoint->body_argument)] = std::move(value).value();
     }
     auto answer = run_command_(endpoint->command, arguments);
     if (!answer) return failure(endpoint->failure_status, answer.error());
@@ -121,8 +125,9 @@ HttpAnswer ApiEndpoints::answer_state(const ApiRequest& request) {
 }
 
 HttpAnswer ApiEndpoints::answer_leave(const ApiRequest& request) {
-    const auto page = nlohmann::json::parse(request.body, nullptr, /*allow_exceptions=*/false);
-    if (page.is_discarded()) return failure(400, "Request body is not valid JSON.");
+    const auto read = read_json_body(request.body, kInvalidJson);
+    if (!read) return failure(400, read.error());
+    const auto& page = read.value();
     if (!page.is_string() || !is_page_name(page.get_ref<const std::string&>())) {
         return failure(400, "The body must be the leaving page's name as a JSON string.");
     }

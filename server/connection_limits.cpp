@@ -12,14 +12,25 @@ static_assert(kMaxConnections + 64 < 1024, "the connections must leave descripto
 
 namespace {
 
-// The connection that gives way among those `eligible`: one waiting for a
-// request, never signed in before signed in, the longest waiting first.
+// The connection the player is using now: never cut for anyone else.
+std::optional<std::uint64_t> players_connection(std::span<const OpenConnection> open) {
+    const OpenConnection* latest = nullptr;
+    for (const auto& connection : open) {
+        if (connection.signed_in && (!latest || connection.last_active > latest->last_active)) latest = &connection;
+    }
+    if (!latest) return std::nullopt;
+    return latest->id;
+}
+
+// The connection that gives way among those `eligible`: a stranger before
+// a signed-in one, then the least recently active; never the player's.
 template <class Eligible>
 std::optional<std::uint64_t> pick_giving_way(std::span<const OpenConnection> open, Eligible eligible) {
+    const auto protected_id = players_connection(open);
     const OpenConnection* pick = nullptr;
+    const auto rank = [](const OpenConnection& c) { return std::pair(c.signed_in, c.last_active); };
     for (const auto& connection : open) {
-        if (!connection.waiting || !eligible(connection)) continue;
-        const auto rank = [](const OpenConnection& c) { return std::pair(c.signed_in, c.waiting_since); };
+        if (connection.id == protected_id || !eligible(connection)) continue;
         if (!pick || rank(connection) < rank(*pick)) pick = &connection;
     }
     if (!pick) return std::nullopt;

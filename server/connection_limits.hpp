@@ -7,11 +7,14 @@
 // computer misbehave. Waiting for a request costs the server no thread (the
 // HTTP engine waits for all of them at once), so a connection that sends
 // nothing, or a byte every few seconds, only takes a slot in the table, for at
-// most kRequestHeadTimeout (and its body kExchangeTimeout); and when the
-// table is full, the connection that has waited longest for its request gives
-// way, one that never showed the session cookie before one that did. Every
-// program on this computer connects from the same loopback address, so the
-// per-client cap alone would lock the player out along with the others.
+// most kRequestHeadTimeout (and its body kExchangeTimeout); a client that
+// reads its answer slowly keeps it for at most kAnswerDeadline. When the
+// table is full, strangers (connections that never showed the session cookie)
+// give way first, whatever they are doing, the least recently active first;
+// then signed-in connections, except the most recently active one, which is
+// the player's and is never cut for anyone. Every program on this computer
+// connects from the same loopback address, so the per-client cap alone would
+// lock the player out along with the others.
 
 #include <chrono>
 #include <cstddef>
@@ -37,6 +40,12 @@ inline constexpr std::chrono::seconds kRequestHeadTimeout{5};
 // From the end of the head until the whole body has arrived; also how long
 // an answer may wait for a client that does not read it.
 inline constexpr std::chrono::seconds kExchangeTimeout{10};
+// From the moment an answer is handed to the engine until its last byte is
+// sent. The largest answer is the full-size world's whole view, about 1 MB
+// of JSON: a browser on loopback reads it in milliseconds, and 10 s still
+// serves a reader that takes only 100 KB a second; one that reads a few bytes
+// now and then would otherwise hold its slot for as long as it likes.
+inline constexpr std::chrono::seconds kAnswerDeadline{10};
 // Requests one kept-alive connection may carry before it is closed.
 inline constexpr std::size_t kMaxRequestsPerConnection = 100;
 
@@ -49,9 +58,9 @@ struct ConnectionCaps {
 struct OpenConnection {
     std::uint64_t id = 0;
     std::string_view client;  // the peer's address, as bytes
-    bool waiting = true;      // waiting for a request's head or body; false while it is answered
     bool signed_in = false;   // one of its requests carried the session cookie
-    std::chrono::steady_clock::time_point waiting_since{};
+    // When it was opened, or last began or finished a request.
+    std::chrono::steady_clock::time_point last_active{};
 };
 
 struct Admission {
@@ -61,8 +70,8 @@ struct Admission {
 };
 
 // What to do with a new connection from `client`, given those already open.
-// A connection that is being answered never gives way; when no other can,
-// the newcomer is refused.
+// The most recently active signed-in connection never gives way; when no
+// other can, the newcomer is refused.
 Admission admit(std::span<const OpenConnection> open, std::string_view client, const ConnectionCaps& caps = {});
 
 }  // namespace vantorr::web

@@ -13,12 +13,12 @@ ConnectionId ConnectionTable::open(int socket, std::string client, Clock::time_p
     open.reserve(entries_.size());
     for (const auto& [id, entry] : entries_) {
         if (entry.cut) continue;
-        open.push_back(OpenConnection{id, entry.client, entry.phase != Phase::Answering, entry.signed_in, entry.since});
+        open.push_back(OpenConnection{id, entry.client, entry.signed_in, entry.last_active});
     }
     const auto admission = admit(open, client, caps_);
     const ConnectionId id = next_id_++;
     auto& entry = entries_[id];
-    entry = Entry{socket, std::move(client), Phase::AwaitingHead, false, false, 0, now};
+    entry = Entry{socket, std::move(client), Phase::AwaitingHead, false, false, 0, now, now};
     if (admission.close_first) cut_locked(entries_.at(*admission.close_first));
     if (!admission.admitted) cut_locked(entry);
     return id;
@@ -26,10 +26,7 @@ ConnectionId ConnectionTable::open(int socket, std::string client, Clock::time_p
 
 void ConnectionTable::head_received(ConnectionId id, Clock::time_point now) {
     const std::lock_guard lock(mutex_);
-    if (const auto found = entries_.find(id); found != entries_.end()) {
-        found->second.phase = Phase::Exchanging;
-        found->second.since = now;
-    }
+    enter_locked(id, Phase::Exchanging, now);
 }
 
 void ConnectionTable::signed_in(ConnectionId id) {
@@ -45,12 +42,17 @@ std::size_t ConnectionTable::answering(ConnectionId id) {
     return found->second.requests++;
 }
 
-void ConnectionTable::request_ended(ConnectionId id, Clock::time_point now) {
+void ConnectionTable::sending(ConnectionId id, Clock::time_point now) {
     const std::lock_guard lock(mutex_);
     if (const auto found = entries_.find(id); found != entries_.end()) {
-        found->second.phase = Phase::AwaitingHead;
+        found->second.phase = Phase::Sending;
         found->second.since = now;
     }
+}
+
+void ConnectionTable::request_ended(ConnectionId id, Clock::time_point now) {
+    const std::lock_guard lock(mutex_);
+    enter_locked(id, Phase::AwaitingHead, now);
 }
 
 void ConnectionTable::closed(ConnectionId id) {
@@ -62,11 +64,11 @@ void ConnectionTable::cut_expired(Clock::time_point now) {
     const std::lock_guard lock(mutex_);
     for (auto& [id, entry] : entries_) {
         if (entry.cut) continue;
-        // A request being answered is never cut: its command finishes; an
-        // answer the client does not read is ended by the engine's own
-        // inactivity timeout.
+        // A command in progress is never cut: it finishes, and its answer
+        // then has its own deadline.
         const bool expired = (entry.phase == Phase::AwaitingHead && now - entry.since > timeouts_.head) ||
-                             (entry.phase == Phase::Exchanging && now - entry.since > timeouts_.exchange);
+                             (entry.phase == Phase::Exchanging && now - entry.since > timeouts_.exchange) ||
+                             (entry.phase == Phase::Sending && now - entry.since > timeouts_.answer);
         if (expired) cut_locked(entry);
     }
 }
@@ -76,6 +78,14 @@ std::size_t ConnectionTable::size() const {
     std::size_t open = 0;
     for (const auto& [id, entry] : entries_) open += entry.cut ? 0 : 1;
     return open;
+}
+
+void ConnectionTable::enter_locked(ConnectionId id, Phase phase, Clock::time_point now) {
+    if (const auto found = entries_.find(id); found != entries_.end()) {
+        found->second.phase = phase;
+        found->second.since = now;
+        found->second.last_active = now;
+    }
 }
 
 void ConnectionTable::cut_locked(Entry& entry) {

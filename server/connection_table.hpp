@@ -28,8 +28,10 @@ struct ConnectionTimeouts {
     // From the moment a connection waits for a request (it was accepted, or
     // its previous answer was sent) until its whole head has arrived.
     std::chrono::milliseconds head = kRequestHeadTimeout;
-    // From the end of the head until the body has arrived and the answer is sent.
+    // From the end of the head until the whole body has arrived.
     std::chrono::milliseconds exchange = kExchangeTimeout;
+    // From the moment its answer is handed to the engine until it is sent.
+    std::chrono::milliseconds answer = kAnswerDeadline;
 };
 
 class ConnectionTable {
@@ -49,6 +51,8 @@ public:
     // Its whole request has arrived and is being answered: it no longer
     // gives way. Returns how many requests it carried before this one.
     std::size_t answering(ConnectionId id);
+    // Its answer is handed to the engine: the answer's deadline starts.
+    void sending(ConnectionId id, Clock::time_point now);
     // Its answer went out (or the request ended): it waits for the next head.
     void request_ended(ConnectionId id, Clock::time_point now);
     // The engine closed it.
@@ -62,7 +66,7 @@ public:
     ConnectionTable& operator=(const ConnectionTable&) = delete;
 
 private:
-    enum class Phase { AwaitingHead, Exchanging, Answering };
+    enum class Phase { AwaitingHead, Exchanging, Answering, Sending };
     struct Entry {
         int socket = -1;
         std::string client;
@@ -70,10 +74,13 @@ private:
         bool signed_in = false;
         bool cut = false;  // shut down; counted no more, gone when the engine reports it closed
         std::size_t requests = 0;
-        Clock::time_point since{};  // start of the current phase
+        Clock::time_point since{};        // start of the current phase
+        Clock::time_point last_active{};  // opened, or last began or finished a request
     };
 
     void cut_locked(Entry& entry);
+    // Moves `id`, when still open, into `phase` from `now`.
+    void enter_locked(ConnectionId id, Phase phase, Clock::time_point now);
 
     const SocketCutter cut_;
     const ConnectionCaps caps_;

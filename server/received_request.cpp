@@ -53,6 +53,7 @@ RequestFacts request_facts(const ReceivedRequest& request, const std::string& co
         .transfer_encoding = single_header(request, "Transfer-Encoding"),
         .content_encoding = single_header(request, "Content-Encoding"),
         .cookie = cookies,
+        .carries_token = query_value(request, "token").has_value(),
     };
 }
 

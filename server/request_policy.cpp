@@ -143,9 +143,13 @@ Checked screen_request(const RequestFacts& request, const AccessPolicy& policy) 
         request.method == "GET" || request.method == "HEAD" || (request.method == "POST" && api);
     if (!allowed_method) return refuse(405, "Method not allowed.");
     if (auto framing = check_body_framing(request); !framing) return framing;
-    if (!api) return Checked::passed();
-    if (auto origin = check_origin(request.origin, *request.host); !origin) return origin;
+    // The launch address: the page entry decides what its token is worth.
+    if (!api && request.path == "/" && request.carries_token) return Checked::passed();
+    if (api) {
+        if (auto origin = check_origin(request.origin, *request.host); !origin) return origin;
+    }
     if (auto session = check_session(request.cookie, policy); !session) return session;
+    if (!api) return Checked::passed();
     if (request.method != "POST") return Checked::passed();
     if (request.path == kCollectPath) return check_batch_content_type(request.content_type);
     return check_content_type(request.content_type);

@@ -51,6 +51,7 @@ struct RequestFacts {
     std::optional<std::string_view> transfer_encoding{};
     std::optional<std::string_view> content_encoding{};
     std::string_view cookie{};  // every Cookie header, joined with "; "
+    bool carries_token = false;  // the query has a "token" parameter
 };
 
 // True for the paths of the three endpoints' namespace, "/api/...".
@@ -76,7 +77,9 @@ Checked check_batch_content_type(std::optional<std::string_view> content_type);
 // unencoded and unchunked, so the server knows its size before reading it.
 Checked check_body_framing(const RequestFacts& request);
 
-// The /api/ requests must carry the session cookie with the right secret.
+// Every request must carry the session cookie with the right secret, but the
+// launch address ("/" with a token, which signs the browser in): a stranger
+// gets nothing to read slowly, or to hold.
 Checked check_session(std::string_view cookie_header, const AccessPolicy& policy);
 
 // Every check that applies to the request, in order; the first refusal wins.
@@ -84,7 +87,7 @@ Checked screen_request(const RequestFacts& request, const AccessPolicy& policy);
 
 // What a page load does with a "token" in its address.
 enum class PageEntry {
-    Serve,       // no token: serve the page (its /api/ calls need the cookie)
+    Serve,       // no token: serve the page (the request showed the session)
     SignIn,      // this launch's token, or any token with a valid cookie: set the cookie, redirect to "/"
     WrongToken,  // a token that is not this launch's and no valid cookie: refuse
 };

@@ -28,6 +28,33 @@ WebAnswer json_answer(int status, std::string body) {
 
 WebAnswer error_answer(int status, std::string_view text) { return json_answer(status, error_body(text)); }
 
+std::string escaped_for_html(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// What a browser without the session shows instead of the console: the
+// refusal's own line, and nothing to run.
+WebAnswer no_session_page(const Refusal& refusal) {
+    WebAnswer answer{refusal.status,
+                     {{"Content-Type", "text/html; charset=utf-8"},
+                      {"Cache-Control", "no-store"},
+                      {"Content-Security-Policy", kJsonPolicy}},
+                     "<!doctype html><html lang=\"en\"><meta charset=\"utf-8\"><title>Vantorr</title><p>" +
+                         escaped_for_html(refusal.error) + "</p></html>\n"};
+    add_safe_headers(answer);
+    return answer;
+}
+
 WebAnswer page_file_answer(const ReceivedRequest& request, const PageFiles& page) {
     const auto& file = page.find(request.path);
     WebAnswer answer{200,
@@ -83,8 +110,9 @@ Checked screen_head(const ReceivedRequest& request, const AccessPolicy& policy) 
     return screen_request(request_facts(request, joined_cookies(request)), policy);
 }
 
-WebAnswer refusal_answer(const Refusal& refusal) {
-    auto answer = error_answer(refusal.status, refusal.error);
+WebAnswer refusal_answer(const Refusal& refusal, const ReceivedRequest& request) {
+    auto answer = refusal.status == 401 && !is_api_path(request.path) ? no_session_page(refusal)
+                                                                       : error_answer(refusal.status, refusal.error);
     answer.closes_connection = true;
     return answer;
 }

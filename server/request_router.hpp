@@ -45,9 +45,11 @@ struct WebAnswer {
 // the body may be read.
 Checked screen_head(const ReceivedRequest& request, const AccessPolicy& policy);
 
-// The answer to a request refused on its head: its JSON error, and the
-// connection closes, since the body, if any, was never read.
-WebAnswer refusal_answer(const Refusal& refusal);
+// The answer to a request refused on its head: its JSON error (for a page
+// address refused for want of the session, a tiny page saying the same, for
+// the browser to show), and the connection closes, since the body, if any,
+// was never read.
+WebAnswer refusal_answer(const Refusal& refusal, const ReceivedRequest& request);
 
 // The answer to a request whose head passed and whose body has arrived.
 WebAnswer answer_request(const ReceivedRequest& request, const Routes& routes);

@@ -276,7 +276,7 @@ bool add_headers(MHD_Response* response, const WebAnswer& answer) {
     return !answer.closes_connection || MHD_add_response_header(response, "Connection", "close") == MHD_YES;
 }
 
-MHD_Result send_answer(MHD_Connection* connection, WebAnswer answer) {
+MHD_Result queue_answer(MHD_Connection* connection, WebAnswer answer) {
     auto* response = response_for(answer.body);
     if (!response) return MHD_NO;  // out of memory: the engine closes the connection
     const auto queued = add_headers(response, answer)
@@ -284,6 +284,13 @@ MHD_Result send_answer(MHD_Connection* connection, WebAnswer answer) {
                             : MHD_NO;
     MHD_destroy_response(response);
     return queued;
+}
+
+// Every answer goes out through here: from now on its reader has
+// kAnswerDeadline to take all of it.
+MHD_Result send_answer(CallbackContext& context, MHD_Connection* connection, WebAnswer answer) {
+    context.connections.sending(id_of(connection), Clock::now());
+    return queue_answer(connection, std::move(answer));
 }
 
 // ---- the engine's callbacks --------------------------------------------------------------
@@ -316,7 +323,7 @@ MHD_Result on_head(CallbackContext& context, MHD_Connection* connection, const c
     const auto& policy = context.routes.policy;
     if (shows_session(received->request, policy)) context.connections.signed_in(id);
     if (auto screened = screen_head(received->request, policy); !screened) {
-        return send_answer(connection, refusal_answer(screened.refusal()));
+        return send_answer(context, connection, refusal_answer(screened.refusal(), received->request));
     }
     *request_slot = received.release();  // the engine hands it back to on_request_ended
     return MHD_YES;
@@ -329,7 +336,7 @@ MHD_Result on_head(CallbackContext& context, MHD_Connection* connection, const c
 MHD_Result on_body_complete(CallbackContext& context, MHD_Connection* connection, RequestInProgress& in_progress) {
     const bool last = context.connections.answering(id_of(connection)) + 1 >= kMaxRequestsPerConnection;
     if (!is_api_path(in_progress.request.path)) {
-        return send_answer(connection, answer_for(in_progress.request, context.routes, last));
+        return send_answer(context, connection, answer_for(in_progress.request, context.routes, last));
     }
     AnswerJob job{std::move(in_progress.request), last, {}, connection};
     in_progress.answer = job.answer.get_future();
@@ -337,7 +344,7 @@ MHD_Result on_body_complete(CallbackContext& context, MHD_Connection* connection
     if (context.answer_threads->hand_over(job)) return MHD_YES;
     // Stopping: answered here, and the connection resumed so the engine can stop.
     MHD_resume_connection(connection);
-    return send_answer(connection, answer_for(job.request, context.routes, job.last_on_connection));
+    return send_answer(context, connection, answer_for(job.request, context.routes, job.last_on_connection));
 }
 
 // Called once when a request's head has arrived, once per piece of its body,
@@ -355,7 +362,7 @@ MHD_Result on_request(void* context_pointer, MHD_Connection* connection, const c
         return MHD_YES;
     }
     if (!in_progress->answer.valid()) return on_body_complete(context, connection, *in_progress);
-    return send_answer(connection, in_progress->answer.get());
+    return send_answer(context, connection, in_progress->answer.get());
 }
 
 void on_request_ended(void* context_pointer, MHD_Connection* connection, void** request_slot,

@@ -82,6 +82,8 @@ TEST_F(NewRun, BadArgumentsAnswerOneLineAndChangeNothing) {
         {"misspelt key would start a run nobody asked for", {{"rulset", "escalation"}},
          "Unknown argument \"rulset\" for new_run: use ruleset, pace or seed."},
         {"arguments not an object", json::array({"classic"}), "The arguments of new_run must be an object"},
+        {"null arguments", json(nullptr), "The arguments of new_run must be an object"},
+        {"a number for arguments", json(7), "The arguments of new_run must be an object"},
         {"a line break in a value stays one line", {{"ruleset", "esc\nalation"}},
          "Unknown rule set \"esc alation\": use classic or escalation."},
     };
@@ -158,6 +160,71 @@ TEST(BackupName, CarriesTheUtcMinuteAndNeverTakesAUsedName) {
     auto path = free_backup_path(temp.path(), when);
     ASSERT_TRUE(path) << path.error();
     EXPECT_EQ(path.value().filename(), "world-2026-12-17T0812-3.sqlite") << "a dangling link takes its name too";
+}
+
+TEST_F(NewRun, TooLittleFreeDiskSpaceIsRefusedAndChangesNothing) {
+    const auto save_bytes = std::filesystem::file_size(save_path());
+    std::uintmax_t free_bytes = 0;
+    runtime.reset();
+    auto started = Runtime::start(temp.path(), [&](const std::filesystem::path&) -> Result<std::uintmax_t> {
+        return free_bytes;
+    });
+    ASSERT_TRUE(started) << started.error();
+    runtime = started.value();
+    const std::string view_before = runtime->command("get_world", json::object()).value();
+    const auto files_before = file_names(temp.path());
+    SaveFile save(save_path());
+    save.record_saves();
+    // Just short of the floor (256 MB, the save being far smaller than 1/20 of it), then none at all.
+    for (const std::uintmax_t space : {save_bytes + kMinFreeAfterBackup - 1, std::uintmax_t{0}}) {
+        free_bytes = space;
+        auto reply = runtime->command("new_run", {{"ruleset", "escalation"}});
+        ASSERT_FALSE(reply) << space;
+        EXPECT_EQ(reply.error(), "Not enough free disk space for a backup of the current save.");
+    }
+    EXPECT_EQ(runtime->command("get_world", json::object()).value(), view_before);
+    EXPECT_TRUE(save.saves().empty()) << "a refused new run writes nothing";
+    EXPECT_EQ(file_names(temp.path()), files_before) << "and leaves no backup";
+
+    free_bytes = save_bytes + kMinFreeAfterBackup;
+    must_reply(*runtime, "new_run", json::object());
+    EXPECT_EQ(backups_in(temp.path()).size(), 1u) << "exactly at the floor the backup is made";
+}
+
+TEST(BackupSpace, LeavesTwentyTimesTheSaveOr256MegabytesWhicheverIsMore) {
+    const std::uintmax_t mb = 1ull << 20;
+    const struct {
+        std::uintmax_t save, free;
+        bool room;
+    } cases[] = {
+        {1 * mb, 257 * mb, true},        {1 * mb, 257 * mb - 1, false}, {100 * mb, 2100 * mb, true},
+        {100 * mb, 2100 * mb - 1, false}, {100 * mb, 50 * mb, false},    {0, 256 * mb, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(check_room_for_backup(c.save, c.free).ok(), c.room) << c.save << " " << c.free;
+    }
+}
+
+TEST(BackupLeftovers, StartUpRemovesTheTemporariesOfACopyCutShort) {
+    TempDirectory temp;
+    testing::write_save(temp.path(), starting_world());
+    const std::set<std::string> kept{"world.sqlite", "world-2026-12-17T0812.sqlite", "notes.sqlite.partial",
+                                     "world-2026-12-17T0812.sqlite.partial.txt"};
+    for (const auto& name : kept) {
+        if (!std::filesystem::exists(temp.path() / name)) std::ofstream(temp.path() / name) << "kept";
+    }
+    for (const auto* name : {"world-2026-12-17T0812-2.sqlite.partial", "world-2026-12-17T0812-2.sqlite.partial-journal"}) {
+        std::ofstream(temp.path() / name) << "a copy cut short by a crash";
+    }
+    std::filesystem::create_directory(temp.path() / "world-a.sqlite.partial");
+    auto runtime = testing::must_start(temp.path());
+    ASSERT_TRUE(runtime);
+    auto names = file_names(temp.path());
+    // The save's own companions: its lock, its write-ahead log.
+    std::erase_if(names, [](const std::string& name) { return name != "world.sqlite" && name.starts_with("world.sqlite"); });
+    auto expected = kept;
+    expected.insert("world-a.sqlite.partial");
+    EXPECT_EQ(names, expected);
 }
 
 }  // namespace

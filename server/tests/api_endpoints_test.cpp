@@ -72,6 +72,9 @@ TEST(AnswerApi, MapsEachEndpointOntoItsCommand) {
         {"POST", "/api/new-run", R"({"ruleset":"escalation","pace":"calm"})", "new_run",
          {{"ruleset", "escalation"}, {"pace", "calm"}}},
         {"POST", "/api/new-run", R"("classic")", "new_run", "classic"},
+        // The same key in different objects is no repetition.
+        {"POST", "/api/action", R"({"type":"x","a":{"type":"y"},"b":[{"type":"z"}]})", "act",
+         {{"action", {{"type", "x"}, {"a", {{"type", "y"}}}, {"b", {{{"type", "z"}}}}}}}},
     };
     for (const auto& c : cases) {
         FakeCommands commands;
@@ -112,6 +115,12 @@ TEST(AnswerApi, BadRequestsNeverReachTheCommands) {
         {"state by POST", "POST", "/api/state", "{}", {405, R"({"error":"Use GET for /api/state."})"}},
         {"action by GET", "GET", "/api/action", "", {405, R"({"error":"Use POST for /api/action."})"}},
         {"leave by GET", "GET", "/api/leave", "", {405, R"({"error":"Use POST for /api/leave."})"}},
+        // A key twice is refused wherever it is: one reader must not take the
+        // first where another takes the last.
+        {"a key twice", "POST", "/api/action", R"({"type":"pause","type":"isolate","host":"WEB-01"})",
+         {400, R"({"error":"Request body has the key \"type\" twice in one object."})"}},
+        {"a key twice in a nested object", "POST", "/api/new-run", R"({"ruleset":"classic","x":{"a":1,"a":2}})",
+         {400, R"({"error":"Request body has the key \"a\" twice in one object."})"}},
     };
     for (const auto& c : cases) {
         FakeCommands commands;

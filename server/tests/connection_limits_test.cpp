@@ -10,41 +10,41 @@ namespace {
 using std::chrono::seconds;
 const auto kStart = std::chrono::steady_clock::time_point{} + seconds(1000);
 
-OpenConnection waiting(std::uint64_t id, std::string_view client, int since, bool signed_in = false) {
-    return {id, client, true, signed_in, kStart + seconds(since)};
+OpenConnection stranger(std::uint64_t id, std::string_view client, int active) {
+    return {id, client, false, kStart + seconds(active)};
 }
-OpenConnection answering(std::uint64_t id, std::string_view client, int since) {
-    return {id, client, false, false, kStart + seconds(since)};
+OpenConnection signed_in(std::uint64_t id, std::string_view client, int active) {
+    return {id, client, true, kStart + seconds(active)};
 }
 
-TEST(ConnectionLimits, AFullTableMakesRoomByClosingTheLongestWaitingStranger) {
+TEST(ConnectionLimits, AFullTableCutsStrangersFirstAndNeverThePlayersConnection) {
     const ConnectionCaps caps{.total = 4, .per_client = 3};
     const struct {
         const char* why;
         std::vector<OpenConnection> open;
         std::string_view client;
         Admission admission;
+        ConnectionCaps caps;
     } cases[] = {
-        {"room in the table", {waiting(1, "a", 0), waiting(2, "b", 1)}, "c", {true, std::nullopt}},
-        {"full: the longest waiting goes",
-         {waiting(1, "a", 5), waiting(2, "b", 1), waiting(3, "c", 3), waiting(4, "a", 2)}, "d", {true, 2}},
-        {"full: a signed-in connection outlasts strangers that waited less",
-         {waiting(1, "a", 0, true), waiting(2, "b", 4), waiting(3, "c", 3), answering(4, "a", 0)}, "d", {true, 3}},
-        {"full of signed-in ones: the longest waiting of them goes",
-         {waiting(1, "a", 2, true), waiting(2, "a", 1, true), answering(3, "b", 0), answering(4, "b", 0)}, "c",
-         {true, 2}},
-        {"full and every one being answered: refused",
-         {answering(1, "a", 0), answering(2, "b", 0), answering(3, "c", 0), answering(4, "d", 0)}, "e",
-         {false, std::nullopt}},
+        {"room in the table", {stranger(1, "a", 0), stranger(2, "b", 1)}, "c", {true, std::nullopt}, caps},
+        {"full: the least recently active goes",
+         {stranger(1, "a", 5), stranger(2, "b", 1), stranger(3, "c", 3), stranger(4, "a", 2)}, "d", {true, 2}, caps},
+        {"full: a stranger goes before signed-in ones, however recently it was active",
+         {signed_in(1, "a", 0), stranger(2, "b", 9), signed_in(3, "c", 3), signed_in(4, "a", 1)}, "d", {true, 2},
+         caps},
+        {"full of signed-in ones: the least recently active goes, the player's never",
+         {signed_in(1, "a", 2), signed_in(2, "a", 1), signed_in(3, "b", 0), signed_in(4, "b", 7)}, "c", {true, 3},
+         caps},
         {"a client at its own cap gives way among its own",
-         {waiting(1, "a", 3), waiting(2, "a", 4), waiting(3, "a", 2), waiting(4, "b", 0)}, "a", {true, 3}},
-        {"a client at its cap with all its own busy: refused, others untouched",
-         {answering(1, "a", 0), answering(2, "a", 0), answering(3, "a", 0), waiting(4, "b", 0)}, "a",
-         {false, std::nullopt}},
+         {stranger(1, "a", 3), stranger(2, "a", 4), stranger(3, "a", 2), stranger(4, "b", 0)}, "a", {true, 3}, caps},
+        {"a client at its cap with only the player's connection: the newcomer is refused",
+         {signed_in(1, "a", 0), stranger(2, "b", 0)}, "a", {false, std::nullopt}, {.total = 4, .per_client = 1}},
+        {"a full table holding only the player's connection refuses the newcomer",
+         {signed_in(1, "a", 0)}, "b", {false, std::nullopt}, {.total = 1, .per_client = 1}},
         {"another client is not held to the first one's cap",
-         {waiting(1, "a", 3), waiting(2, "a", 4), waiting(3, "a", 2)}, "b", {true, std::nullopt}},
+         {stranger(1, "a", 3), stranger(2, "a", 4), stranger(3, "a", 2)}, "b", {true, std::nullopt}, caps},
     };
-    for (const auto& row : cases) EXPECT_EQ(admit(row.open, row.client, caps), row.admission) << row.why;
+    for (const auto& row : cases) EXPECT_EQ(admit(row.open, row.client, row.caps), row.admission) << row.why;
 }
 
 }  // namespace

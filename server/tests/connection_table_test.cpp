@@ -37,39 +37,58 @@ TEST_F(ConnectionTableTest, EachPhaseHasItsDeadlineAndACommandInProgressHasNone)
     table.cut_expired(kStart + 1h);
     EXPECT_EQ(cut, (std::vector<int>{10, 11})) << "a command in progress is never cut";
 
-    // The next request on a kept-alive connection has the whole head time again.
-    table.request_ended(answered, kStart + 1h);
-    table.cut_expired(kStart + 1h + kRequestHeadTimeout);
+    // Its answer has a deadline of its own, however slowly it is read.
+    table.sending(answered, kStart + 1h);
+    table.cut_expired(kStart + 1h + kAnswerDeadline);
     EXPECT_EQ(cut.size(), 2u);
-    table.cut_expired(kStart + 1h + kRequestHeadTimeout + 1ms);
-    EXPECT_EQ(cut, (std::vector<int>{10, 11, 12}));
+    table.cut_expired(kStart + 1h + kAnswerDeadline + 1ms);
+    EXPECT_EQ(cut, (std::vector<int>{10, 11, 12})) << "an answer read too slowly";
     (void)waiting;
 }
 
-TEST_F(ConnectionTableTest, AFullTableCutsTheLongestWaitingStrangerNeverThePlayer) {
-    const auto player = table.open(1, kLoopback, kStart);
+TEST_F(ConnectionTableTest, TheNextRequestOnAKeptAliveConnectionHasTheWholeHeadTimeAgain) {
+    const auto id = table.open(10, kLoopback, kStart);
+    table.head_received(id, kStart);
+    table.answering(id);
+    table.sending(id, kStart + 1s);
+    table.request_ended(id, kStart + 1h);
+    table.cut_expired(kStart + 1h + kRequestHeadTimeout);
+    EXPECT_TRUE(cut.empty());
+    table.cut_expired(kStart + 1h + kRequestHeadTimeout + 1ms);
+    EXPECT_EQ(cut, std::vector<int>{10});
+}
+
+TEST_F(ConnectionTableTest, AMidAnswerStrangerIsCutBeforeThePlayer) {
+    // A stranger reading a large answer a few bytes at a time.
+    const auto slow_reader = table.open(2, kLoopback, kStart);
+    table.head_received(slow_reader, kStart + 1s);
+    table.answering(slow_reader);
+    table.sending(slow_reader, kStart + 1s);
+    // The player, idle between two polls on its kept-alive connection.
+    const auto player = table.open(1, kLoopback, kStart + 2s);
+    table.head_received(player, kStart + 2s);
     table.signed_in(player);
-    table.open(2, kLoopback, kStart + 1s);
-    table.open(3, kLoopback, kStart + 2s);
+    table.answering(player);
+    table.request_ended(player, kStart + 2s);
+    table.open(3, kLoopback, kStart + 3s);
     EXPECT_TRUE(cut.empty());
 
-    const auto fourth = table.open(4, kLoopback, kStart + 3s);
-    EXPECT_EQ(cut, std::vector<int>{2}) << "the stranger who waited longest gives way, not the signed-in player";
+    const auto fourth = table.open(4, kLoopback, kStart + 4s);
+    EXPECT_EQ(cut, std::vector<int>{2}) << "the mid-answer stranger gives way, not the idle player";
     EXPECT_EQ(table.size(), 3u) << "a cut connection no longer counts";
-    const auto fifth = table.open(5, kLoopback, kStart + 4s);
+    const auto fifth = table.open(5, kLoopback, kStart + 5s);
     EXPECT_EQ(cut, (std::vector<int>{2, 3})) << "a connection already cut is not picked again";
 
-    // Connections being answered never give way; the player does, last of all.
-    for (const auto id : {fourth, fifth}) {
-        table.head_received(id, kStart + 5s);
-        table.answering(id);
-    }
-    const auto sixth = table.open(6, kLoopback, kStart + 6s);
-    EXPECT_EQ(cut, (std::vector<int>{2, 3, 1}));
-    table.head_received(sixth, kStart + 6s);
-    table.answering(sixth);
-    table.open(7, kLoopback, kStart + 7s);
-    EXPECT_EQ(cut, (std::vector<int>{2, 3, 1, 7})) << "with no one to give way, the newcomer is refused";
+    // Among signed-in connections the least recently active gives way; the
+    // one the player used last never does.
+    table.head_received(fourth, kStart + 6s);
+    table.signed_in(fourth);
+    table.head_received(fifth, kStart + 7s);
+    table.signed_in(fifth);
+    table.open(6, kLoopback, kStart + 8s);
+    EXPECT_EQ(cut, (std::vector<int>{2, 3, 1})) << "the least recently active signed-in connection goes";
+    table.open(7, kLoopback, kStart + 9s);
+    EXPECT_EQ(cut, (std::vector<int>{2, 3, 1, 6})) << "a stranger, however new, before a signed-in one";
 }
 
 TEST_F(ConnectionTableTest, CountsTheRequestsAConnectionCarried) {

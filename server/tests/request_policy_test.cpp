@@ -184,10 +184,28 @@ TEST(ScreenRequest, AppliesTheChecksInOrder) {
              r.method = "GET"; r.path = "/api/state"; r.origin.reset(); r.content_type.reset(); r.content_length.reset();
          }),
          std::nullopt},
-        {"the page itself needs no cookie", with([](RequestFacts& r) {
-             r.method = "GET"; r.path = "/"; r.cookie = ""; r.content_length.reset();
+        {"the page with the session", with([](RequestFacts& r) {
+             r.method = "GET"; r.path = "/"; r.content_length.reset();
          }),
          std::nullopt},
+        // A stranger gets nothing to read or hold but the launch address.
+        {"the page without the session", with([](RequestFacts& r) {
+             r.method = "GET"; r.path = "/"; r.cookie = ""; r.content_length.reset();
+         }),
+         401},
+        {"a page asset without the session", with([](RequestFacts& r) {
+             r.method = "GET"; r.path = "/assets/index-1.js"; r.cookie = ""; r.content_length.reset();
+         }),
+         401},
+        {"the launch address: its token decides", with([](RequestFacts& r) {
+             r.method = "GET"; r.path = "/"; r.cookie = ""; r.content_length.reset(); r.carries_token = true;
+         }),
+         std::nullopt},
+        {"a token on any other address is no launch address", with([](RequestFacts& r) {
+             r.method = "GET"; r.path = "/assets/index-1.js"; r.cookie = ""; r.content_length.reset();
+             r.carries_token = true;
+         }),
+         401},
         {"a foreign Host is refused before anything else", with([](RequestFacts& r) {
              r.host = "attacker.example:7430"; r.cookie = ""; r.content_type = "text/plain";
          }),

@@ -23,6 +23,11 @@ std::optional<std::string_view> header(const WebAnswer& answer, std::string_view
 
 class RequestRouterTest : public ::testing::Test {
 protected:
+    std::string screened_error(const ReceivedRequest& request) const {
+        const auto screened = screen_head(request, routes.policy);
+        return screened ? std::string() : screened.refusal().error;
+    }
+
     std::string world = std::string(R"({"servers":[)") + std::string(200'000, ' ') + "]}";
     std::string script = "console.log(1);";
     std::string stored_script = "<the script, Brotli-compressed>";
@@ -72,13 +77,33 @@ TEST_F(RequestRouterTest, AHeadRefusalClosesTheConnection) {
     no_cookie.headers.pop_back();
     const auto screened = screen_head(no_cookie, routes.policy);
     ASSERT_FALSE(screened);
-    const auto refused = refusal_answer(screened.refusal());
+    const auto refused = refusal_answer(screened.refusal(), no_cookie);
     EXPECT_EQ(refused.status, 401);
     EXPECT_EQ(body_bytes(refused), error_body(screened.refusal().error));
     EXPECT_TRUE(refused.closes_connection) << "its body, if any, was never read";
     EXPECT_EQ(screen_head(request("/api/state", std::nullopt), routes.policy), Checked::passed());
     EXPECT_TRUE(shows_session(request("/", std::nullopt), routes.policy));
     EXPECT_FALSE(shows_session(no_cookie, routes.policy));
+}
+
+TEST_F(RequestRouterTest, ABrowserWithoutTheSessionIsToldHowToSignIn) {
+    auto stranger = [this](std::string path) {
+        auto without = request(std::move(path), std::nullopt);
+        without.headers.pop_back();
+        return without;
+    };
+    const std::string no_session = "No session: open the address vantorr-web printed (with its token) in this browser.";
+    for (const auto& path : {"/", "/assets/index-1.js"}) {
+        const auto screened = screen_head(stranger(path), routes.policy);
+        ASSERT_FALSE(screened) << path;
+        const auto refused = refusal_answer(screened.refusal(), stranger(path));
+        EXPECT_EQ(refused.status, 401) << path;
+        EXPECT_EQ(header(refused, "Content-Type"), "text/html; charset=utf-8") << path;
+        EXPECT_NE(body_bytes(refused).find("<p>" + no_session + "</p>"), std::string_view::npos) << path;
+        EXPECT_LT(body_bytes(refused).size(), 256u) << "short: nothing for a slow reader to hold";
+        EXPECT_TRUE(refused.closes_connection) << path;
+    }
+    EXPECT_EQ(screened_error(stranger("/api/state")), no_session) << "the same line the endpoints answer";
 }
 
 TEST(BrotliEncoding, ReadsAcceptEncodingLikeABrowserWritesIt) {

@@ -92,15 +92,18 @@ TEST_F(WebServerTest, TheTokenIsExchangedForACookieOnACleanAddress) {
     expect_error_body(wrong, 403, "a wrong token");
     EXPECT_FALSE(wrong->has_header("Set-Cookie"));
 
-    // A path of its own in the link cannot steer the redirect elsewhere.
+    // A path of its own in the link cannot steer a redirect elsewhere: only
+    // "/" is the launch address.
     const auto steered = get("//attacker.example/?token=" + kToken, {{"Host", host()}});
     ASSERT_TRUE(steered);
-    EXPECT_EQ(steered->get_header_value("Location"), "/");
+    EXPECT_EQ(steered->status, 401);
+    EXPECT_FALSE(steered->has_header("Location"));
+    EXPECT_FALSE(steered->has_header("Set-Cookie"));
 }
 
 TEST_F(WebServerTest, ThePageComesWithItsPolicyAndSafeHeaders) {
     for (const auto* path : {"/", "/index.html", "/rack/WEB-01"}) {
-        const auto page = get(path, {{"Host", host()}});
+        const auto page = get(path, {{"Host", host()}, {"Cookie", cookie()}});
         ASSERT_TRUE(page) << path;
         EXPECT_EQ(page->status, 200) << path;
         EXPECT_EQ(page->body, find_asset("/index.html").body) << path;
@@ -110,7 +113,7 @@ TEST_F(WebServerTest, ThePageComesWithItsPolicyAndSafeHeaders) {
         EXPECT_EQ(page->get_header_value("X-Frame-Options"), "DENY") << path;
     }
     for (const auto& path : asset_paths()) {
-        const auto asset = get(path, {{"Host", host()}});
+        const auto asset = get(path, {{"Host", host()}, {"Cookie", cookie()}});
         ASSERT_TRUE(asset) << path;
         EXPECT_EQ(asset->body, find_asset(path).body) << path;
         EXPECT_EQ(asset->get_header_value("Content-Type"), find_asset(path).content_type) << path;
@@ -265,6 +268,26 @@ TEST_F(WebServerTest, ARefusedRequestsUnreadBodyIsNeverTakenForARequest) {
     }
 }
 
+TEST_F(WebServerTest, AStrangerGetsAShortRefusalForEveryAddressButTheLaunchAddress) {
+    for (const auto& path : {std::string("/"), asset_paths().back()}) {
+        RawConnection stranger(port());
+        // Pipelined: the second request must never be answered.
+        const std::string request = "GET " + path + " HTTP/1.1\r\nHost: " + host() + "\r\n\r\n";
+        stranger.send(request + request);
+        const auto answer = stranger.until_closed(std::chrono::seconds(3));
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 401 ")) << path << answer.substr(0, 200);
+        EXPECT_EQ(count_answers(answer), 1u) << path;
+        EXPECT_FALSE(answer.ends_with("<open>")) << path << ": the connection closes";
+        EXPECT_LT(answer.size(), 1024u) << path;
+        EXPECT_NE(answer.find("No session: open the address vantorr-web printed (with its token) in this browser."),
+                  std::string::npos)
+            << path;
+    }
+    const auto launch = get("/?token=" + kToken, {{"Host", host()}});
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->status, 303) << "the launch address needs no cookie";
+}
+
 TEST_F(WebServerTest, HeadersPastTheBoundsAreAnswered431) {
     RawConnection connection(port());
     connection.send("GET /api/state HTTP/1.1\r\nHost: " + host() + "\r\nCookie: " + cookie() + "; filler=" +
@@ -288,9 +311,10 @@ TEST_F(WebServerTest, ASignedInPlayerIsAnsweredWhileOthersMisbehave) {
         bare_lf.push_back(std::make_unique<RawConnection>(port()));
         bare_lf.back()->send("GET / HTTP/1.1\r\nHost: " + host() + "\r\n\n");
     }
-    // A head that ends at a bare LF line is a complete request, answered at once.
+    // A head that ends at a bare LF line is a complete request, answered at
+    // once (without the session, with a refusal) and closed.
     for (auto& connection : bare_lf) {
-        EXPECT_TRUE(connection->until_closed(std::chrono::milliseconds(100)).starts_with("HTTP/1.1 200 "));
+        EXPECT_TRUE(connection->until_closed(std::chrono::milliseconds(500)).starts_with("HTTP/1.1 401 "));
     }
     for (int i = 0; i < 16; ++i) {
         slow_bodies.push_back(std::make_unique<RawConnection>(port()));
