@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "campaign.hpp"
@@ -260,6 +261,35 @@ Status run_action(World& world, const Action& action) {
     return fail("Unknown action");
 }
 
+// The response an accepted action makes, as the review reads it; buying,
+// enabling the account, pausing and practice are not responses.
+std::optional<ResponseKind> response_kind(Type type) {
+    switch (type) {
+        case Type::Deploy: return ResponseKind::Deploy;
+        case Type::BlockSource: return ResponseKind::BlockSource;
+        case Type::Isolate: return ResponseKind::Isolate;
+        case Type::Resume: return ResponseKind::Resume;
+        case Type::RotateCredentials: return ResponseKind::RotateCredentials;
+        case Type::DisableUser: return ResponseKind::DisableUser;
+        case Type::Patch: return ResponseKind::Patch;
+        case Type::Restore: return ResponseKind::Restore;
+        case Type::Segment: return ResponseKind::Segment;
+        case Type::Buy:
+        case Type::EnableUser:
+        case Type::Pause:
+        case Type::Practice: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void record_response(World& world, const Action& action) {
+    const auto kind = response_kind(action.type);
+    if (!kind) return;
+    auto& actions = world.operator_actions;
+    actions.push_back(OperatorAction{*kind, action.argument, world.tick, world.next_event});
+    if (actions.size() > kMaxOperatorActions) actions.erase(actions.begin());
+}
+
 // After every accepted action: catch the timeline up, then see whether the
 // defender's new state has contained the campaign, and close it if so.
 void review_campaign(World& world) {
@@ -321,6 +351,7 @@ Result<Action> read_action(const nlohmann::json& json) {
 
 Status apply_action(World& world, const Action& action) {
     if (auto done = run_action(world, action); !done) return done;
+    record_response(world, action);
     review_campaign(world);
     return {};
 }

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "enum_names.hpp"
+#include "incident_arc.hpp"
+#include "recommendations.hpp"
 #include "query.hpp"
 
 namespace vantorr {
@@ -20,40 +22,8 @@ namespace {
 constexpr std::string_view kOperatorUser = "operator";
 constexpr std::string_view kSystemUser = "system";
 
-// A restore shows in the log first as its host going down for maintenance;
-// the finished restore may land after the campaign has closed, so the start
-// is what a report's timeline can hold.
-constexpr std::string_view kRestoreStartedText = "Clean restore started";
-constexpr std::string_view kPatchStartedText = "Patch started";
-constexpr std::string_view kDeployedText = "Service deployed";
-
 bool is_attack_event(const SecurityEvent& event) {
     return event.user != kOperatorUser && event.user != kSystemUser && event.event != EventKind::CAMPAIGN_ENDED;
-}
-
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-bool is_restore(const SecurityEvent& event) {
-    return event.user == kOperatorUser &&
-           (event.event == EventKind::BACKUP_RESTORED ||
-            (event.event == EventKind::SERVICE_STOPPED && starts_with(event.message, kRestoreStartedText)));
-}
-
-bool is_patch(const SecurityEvent& event) {
-    return event.user == kOperatorUser &&
-           (event.event == EventKind::SERVICE_PATCHED ||
-            (event.event == EventKind::SERVICE_STOPPED && starts_with(event.message, kPatchStartedText)));
-}
-
-// The tick the campaign started: the report keeps only durations, so it is
-// found back from the close and the time to contain, or, for a campaign not
-// contained, from the first event of its timeline (a timeline holds nothing
-// from before the start).
-u64 started_tick(const IncidentReport& report) {
-    if (report.time_to_contain && *report.time_to_contain <= report.closed_tick) {
-        return report.closed_tick - *report.time_to_contain;
-    }
-    return report.timeline.empty() ? report.closed_tick : report.timeline.front().tick;
 }
 
 u64 seconds_since(u64 start, u64 tick) { return tick > start ? tick - start : 0; }
@@ -85,100 +55,161 @@ std::string join(const std::vector<std::string>& items) {
 
 // ---- the grade ---------------------------------------------------------------------
 
+// The simulated clock as the console shows it: 00:19:35.
+std::string clock(u64 tick) {
+    const auto two = [](u64 value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+    return two(tick / 3600) + ":" + two(tick / 60 % 60) + ":" + two(tick % 60);
+}
+
 struct Grading {
-    std::size_t points = 0;  // each costs one letter
+    std::size_t letters = 0;
+    std::size_t best = 0;  // index into kGrades of the best grade left
     std::vector<std::string> reasons;
-    void lose(std::string reason, std::size_t cost = 1) {
-        points += cost;
+    void charge(GradingRule rule, std::string reason) {
+        const GradingRuleRow& row = grading_rule(rule);
+        letters += row.letters;
+        if (row.best) best = std::max(best, kGrades.find(*row.best));
         reasons.push_back(std::move(reason));
     }
-    void keep(std::string reason) { reasons.push_back(std::move(reason)); }
-    void floor_at(std::size_t floor) { points = std::max(points, floor); }
+    void note(std::string reason) { reasons.push_back(std::move(reason)); }
+    char grade() const { return kGrades[std::min(std::max(letters, best), kGrades.size() - 1)]; }
 };
 
-std::vector<std::string> unrestored_hosts(const IncidentReport& report) {
-    std::vector<std::string> missing;
-    for (const auto& host : report.affected_hosts) {
-        const bool restored = std::any_of(report.timeline.begin(), report.timeline.end(),
-                                          [&](const SecurityEvent& e) { return is_restore(e) && e.host == host; });
-        if (!restored) missing.push_back(host);
+// What stopped an attempt before any access, in the words of what happened.
+std::string perimeter_cause(const IncidentArc& arc, const CampaignStop& stop) {
+    const std::string& target = stop.by.target;
+    const std::string at = clock(stop.by.tick);
+    switch (stop.how) {
+        case StopKind::Blocked: return "blocking " + target + " at " + at + " closed the perimeter";
+        case StopKind::Isolated: return "isolating " + target + " at " + at + " closed the way in";
+        case StopKind::InMaintenance:
+            return target + " was in maintenance when " +
+                   (arc.kind == CampaignKind::WebCompromise ? "the exploit came" : "the attacker tried to sign in");
+        case StopKind::Patched: return "the patch at " + at + " closed the weakness before the exploit";
+        case StopKind::Rotated:
+            return arc.kind == CampaignKind::BruteForce
+                       ? "the rotation at " + at + " left no weak password to guess"
+                       : "the rotation at " + at + " made the stolen credential useless";
+        case StopKind::Disabled: return "disabling the deployment user at " + at + " left no account to sign in with";
     }
-    return missing;
+    return "";
 }
 
-void grade_perimeter_stop(const IncidentReport& report, Grading& grading) {
+// What ended a campaign that had got in.
+std::string foothold_cause(const CampaignStop& stop) {
+    const std::string at = clock(stop.by.tick);
+    switch (stop.how) {
+        case StopKind::Isolated: return "isolating " + stop.by.target + " at " + at + " cut the attacker off";
+        case StopKind::Rotated: return "rotating the credential at " + at + " ended the attacker's sessions";
+        case StopKind::Disabled: return "disabling the deployment user at " + at + " ended the attacker's sessions";
+        case StopKind::InMaintenance:
+            return stop.by.target + " was in maintenance when the attacker's last session ended";
+        case StopKind::Blocked:
+        case StopKind::Patched: return "";
+    }
+    return "";
+}
+
+std::string with_cause(std::string line, const std::string& cause) {
+    if (cause.empty()) return line + ".";
+    return line + ": " + cause + ".";
+}
+
+void grade_perimeter_stop(const IncidentReport& report, const IncidentArc& arc, Grading& grading) {
     const u64 contain = report.time_to_contain.value_or(0);
+    if (arc.stop && arc.stop->by.tick < arc.started) {
+        grading.charge(GradingRule::StoppedByPosture,
+                       "Stopped by posture before any access: " + perimeter_cause(arc, *arc.stop) + ".");
+        return;
+    }
+    const std::string cause = arc.stop ? perimeter_cause(arc, *arc.stop) : "no access was established";
     if (contain <= kPerimeterParSeconds) {
-        grading.keep("Stopped at the perimeter in " + seconds(contain) + " (par " + seconds(kPerimeterParSeconds) +
-                     "): no access was established.");
+        grading.charge(GradingRule::StoppedQuickly, with_cause("Stopped at the perimeter in " + seconds(contain) +
+                                                                   " (par " + seconds(kPerimeterParSeconds) + ")",
+                                                               cause));
     } else {
-        grading.lose("Stopped at the perimeter, but only after " + seconds(contain) + " (par " +
-                     seconds(kPerimeterParSeconds) + ").");
+        grading.charge(GradingRule::StoppedSlowly,
+                       with_cause("Stopped at the perimeter, but only after " + seconds(contain) + " (par " +
+                                      seconds(kPerimeterParSeconds) + ")",
+                                  cause));
     }
 }
 
-// "Detected in 45 s, slower than the par of 30 s.": over the par costs a letter.
-void grade_against_par(std::string_view done, u64 taken, u64 par, Grading& grading) {
-    const bool slower = taken > par;
-    std::string line = std::string(done) + " in " + seconds(taken) + (slower ? ", slower than" : ", within") +
-                       " the par of " + seconds(par) + ".";
-    if (slower) {
-        grading.lose(std::move(line));
-    } else {
-        grading.keep(std::move(line));
-    }
-}
-
-void grade_detection(const IncidentReport& report, Grading& grading) {
+void grade_detection(const IncidentReport& report, const IncidentArc& arc, Grading& grading) {
     if (!report.time_to_detect) {
-        // Two letters: nothing prompted a response, so everything after
-        // the first step was left to chance.
-        grading.lose("Never detected: no alert in " + seconds(report.closed_tick - std::min(report.closed_tick, started_tick(report))) +
-                         " of campaign.",
-                     2);
+        // Nothing prompted a response, so everything after the first step
+        // was left to chance.
+        grading.charge(GradingRule::NeverDetected,
+                       "Never detected: no alert in " + seconds(arc.closed - std::min(arc.closed, arc.started)) +
+                           " of campaign.");
+    } else if (*report.time_to_detect > kDetectParSeconds) {
+        grading.charge(GradingRule::DetectedLate, "Detected in " + seconds(*report.time_to_detect) +
+                                                      ", slower than the par of " + seconds(kDetectParSeconds) + ".");
     } else {
-        grade_against_par("Detected", *report.time_to_detect, kDetectParSeconds, grading);
+        grading.note("Detected in " + seconds(*report.time_to_detect) + ", within the par of " +
+                     seconds(kDetectParSeconds) + ".");
     }
 }
 
-void grade_containment(const IncidentReport& report, Grading& grading) {
+void grade_containment(const IncidentReport& report, const IncidentArc& arc, Grading& grading) {
     if (!report.time_to_contain) {
-        grading.lose("Not contained: the attacker finished the transfer sequence.");
+        grading.charge(GradingRule::NotContained, "Not contained: the attacker finished the transfer sequence.");
+        return;
+    }
+    const u64 taken = *report.time_to_contain;
+    const std::string cause = arc.stop ? foothold_cause(*arc.stop) : "";
+    if (taken > kContainParSeconds) {
+        grading.charge(GradingRule::ContainedLate,
+                       with_cause("Contained in " + seconds(taken) + ", slower than the par of " +
+                                      seconds(kContainParSeconds),
+                                  cause));
     } else {
-        grade_against_par("Contained", *report.time_to_contain, kContainParSeconds, grading);
+        grading.note(with_cause("Contained in " + seconds(taken) + ", within the par of " + seconds(kContainParSeconds),
+                                cause));
     }
 }
 
-void grade_damage(const IncidentReport& report, Grading& grading) {
+void grade_damage(const IncidentReport& report, const IncidentArc& arc, Grading& grading) {
     const auto& hosts = report.affected_hosts;
-    grading.lose("The attacker got in: " + std::to_string(hosts.size()) + (hosts.size() == 1 ? " host" : " hosts") +
-                 " compromised (" + join(hosts) + ").");
+    if (hosts.size() > 1) {
+        grading.charge(GradingRule::Spread, "The attacker moved beyond " + hosts.front() + ": " +
+                                                std::to_string(hosts.size()) + " hosts compromised (" + join(hosts) +
+                                                ").");
+    } else {
+        grading.note("The attacker got in on " + hosts.front() + " and went no further.");
+    }
     if (report.data_lost_mb > 0) {
-        grading.lose(std::to_string(report.data_lost_mb) + " MB of data left the network.");
+        std::string line = std::to_string(report.data_lost_mb) + " MB of data left the network";
+        if (report.breach_cost) line += ", a breach cost of " + dollars(*report.breach_cost);
+        grading.charge(GradingRule::DataLost, line + ".");
     }
     if (report.downtime_seconds > 0 || report.lost_revenue > 0) {
-        grading.lose(std::to_string(report.downtime_seconds) + " host-sec of downtime cost " +
-                     dollars(report.lost_revenue) + " in lost revenue.");
+        grading.charge(GradingRule::LostRevenue, std::to_string(report.downtime_seconds) +
+                                                     " host-sec of downtime cost " + dollars(report.lost_revenue) +
+                                                     " in lost revenue.");
     }
-    const auto missing = unrestored_hosts(report);
-    if (missing.empty()) {
-        grading.keep("Every affected host was restored from a clean backup.");
+    if (arc.unrestored.empty()) {
+        std::string line = "Every affected host was restored from a clean backup";
+        const OperatorAction& last = arc.restores.back();
+        if (last.tick > arc.closed) line += " (the last " + seconds(last.tick - arc.closed) + " after the close)";
+        grading.note(line + ".");
     } else {
-        grading.lose("No clean restore of " + join(missing) + " before the campaign closed.");
+        grading.charge(GradingRule::NotRestored, "No clean restore of " + join(arc.unrestored) +
+                                                     " yet: isolate it, then restore it within " +
+                                                     seconds(kRestoreGraceSeconds) +
+                                                     " of the close or before it serves again.");
     }
 }
 
-Grading grade(const IncidentReport& report) {
+Grading grade(const IncidentReport& report, const IncidentArc& arc) {
     Grading grading;
     if (report.affected_hosts.empty() && report.time_to_contain) {
-        grade_perimeter_stop(report, grading);
+        grade_perimeter_stop(report, arc, grading);
         return grading;
     }
-    grade_detection(report, grading);
-    grade_containment(report, grading);
-    grade_damage(report, grading);
-    if (report.data_lost_mb > 0) grading.floor_at(kBreachFloor);
-    if (!report.time_to_contain) grading.floor_at(kNotContainedFloor);
+    grade_detection(report, arc, grading);
+    grade_containment(report, arc, grading);
+    if (!report.affected_hosts.empty()) grade_damage(report, arc, grading);
     return grading;
 }
 
@@ -207,55 +238,40 @@ std::vector<MissedSignal> missed_signals(const IncidentReport& report, u64 start
 
 // ---- what the defender did ----------------------------------------------------------
 
-std::optional<std::string> response_summary(const SecurityEvent& event) {
-    if (event.user != kOperatorUser) return std::nullopt;
-    switch (event.event) {
-        case EventKind::SOURCE_BLOCKED: return "Blocked source " + event.source_ip;
-        case EventKind::HOST_ISOLATED: return "Isolated " + event.host;
-        case EventKind::CREDENTIAL_ROTATED: return std::string("Rotated the deployment credential");
-        case EventKind::USER_DISABLED: return std::string("Disabled the deployment user");
-        case EventKind::NETWORK_SEGMENTED: return std::string("Segmented the DMZ from internal administration");
-        case EventKind::BACKUP_RESTORED: return "Finished a clean restore of " + event.host;
-        case EventKind::SERVICE_PATCHED: return "Finished patching " + event.host;
-        case EventKind::SERVICE_STOPPED:
-            if (is_restore(event)) return "Started a clean restore of " + event.host;
-            if (is_patch(event)) return "Started patching " + event.host;
-            return "Took " + event.host + " down";
-        case EventKind::SERVICE_STARTED:
-            if (starts_with(event.message, kDeployedText)) return "Deployed " + event.host;
-            return "Resumed " + event.host;
-        default: return std::nullopt;
+std::string response_summary(const OperatorAction& action) {
+    const std::string& target = action.target;
+    switch (action.kind) {
+        case ResponseKind::Deploy: return "Deployed " + target;
+        case ResponseKind::BlockSource: return "Blocked source " + target;
+        case ResponseKind::Isolate: return "Isolated " + target;
+        case ResponseKind::Resume: return "Resumed " + target;
+        case ResponseKind::RotateCredentials: return "Rotated the deployment credential";
+        case ResponseKind::DisableUser: return "Disabled the deployment user";
+        case ResponseKind::Patch: return "Started patching " + target;
+        case ResponseKind::Restore: return "Started a clean restore of " + target;
+        case ResponseKind::Segment: return "Segmented the DMZ from internal administration";
     }
+    return "";
 }
 
-std::vector<ResponseTaken> responses(const IncidentReport& report, u64 start) {
+// What the defender did while the campaign ran, then the restores after its
+// close that still count for it.
+std::vector<ResponseTaken> responses(const IncidentArc& arc) {
     std::vector<ResponseTaken> taken;
-    for (const auto& event : report.timeline) {
-        if (auto summary = response_summary(event)) {
-            taken.push_back(ResponseTaken{seconds_since(start, event.tick), event.host, std::move(*summary)});
-        }
+    const auto add = [&](const OperatorAction& action) {
+        taken.push_back(ResponseTaken{seconds_since(arc.started, action.tick), action.target, response_summary(action)});
+    };
+    for (const auto& action : arc.during) add(action);
+    for (const auto& restore : arc.restores) {
+        if (std::find(arc.during.begin(), arc.during.end(), restore) == arc.during.end()) add(restore);
     }
     return taken;
 }
 
-bool any_event(const IncidentReport& report, bool (*is)(const SecurityEvent&)) {
-    return std::any_of(report.timeline.begin(), report.timeline.end(), is);
-}
-
-bool is_kind(const SecurityEvent& event, EventKind kind) { return event.user == kOperatorUser && event.event == kind; }
-
-// Every report carries the same four recommendations in the same order:
-// rotate the credential; isolate and restore; segment; patch. Each position
-// is acted on when the timeline holds the response that carries it out.
-std::vector<bool> acted_on(const IncidentReport& report) {
-    const bool rotated = any_event(report, [](const SecurityEvent& e) { return is_kind(e, EventKind::CREDENTIAL_ROTATED); });
-    const bool isolated = any_event(report, [](const SecurityEvent& e) { return is_kind(e, EventKind::HOST_ISOLATED); });
-    const bool restored = any_event(report, is_restore);
-    const bool segmented = any_event(report, [](const SecurityEvent& e) { return is_kind(e, EventKind::NETWORK_SEGMENTED); });
-    const bool patched = any_event(report, is_patch);
-    const bool by_position[] = {rotated, isolated && restored, segmented, patched};
-    std::vector<bool> done(report.recommendations.size(), false);
-    for (std::size_t i = 0; i < done.size() && i < std::size(by_position); ++i) done[i] = by_position[i];
+std::vector<bool> acted_on(const IncidentReport& report, const IncidentArc& arc) {
+    std::vector<bool> done;
+    done.reserve(report.recommendations.size());
+    for (const auto& text : report.recommendations) done.push_back(vantorr::acted_on(text, arc).value_or(false));
     return done;
 }
 
@@ -277,15 +293,15 @@ std::string query_for(const SecurityEvent& event) {
     return query;
 }
 
-ReportReview review_report(const IncidentReport& report) {
-    const u64 start = started_tick(report);
-    Grading grading = grade(report);
+ReportReview review_report(const IncidentReport& report, const World& world) {
+    const IncidentArc arc = incident_arc(report, world);
+    const Grading grading = grade(report, arc);
     ReportReview review;
-    review.grade = std::string(1, kGrades[std::min(grading.points, kGrades.size() - 1)]);
-    review.reasons = std::move(grading.reasons);
-    review.missed_signals = missed_signals(report, start);
-    review.responses = responses(report, start);
-    review.acted_on = acted_on(report);
+    review.grade = std::string(1, grading.grade());
+    review.reasons = grading.reasons;
+    review.missed_signals = missed_signals(report, arc.started);
+    review.responses = responses(arc);
+    review.acted_on = acted_on(report, arc);
     return review;
 }
 

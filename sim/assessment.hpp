@@ -3,49 +3,21 @@
 // reasons that made it, the attack's events the defender could have caught
 // before the first alert (each with a log query that finds it), the
 // defender's own responses, and which of the report's recommendations were
-// acted on. A pure function of the report: the desktop window, browser mode
-// and vantorr-sim all show the same review, and a finished report's review
-// never changes, so its text can be kept with the report's.
+// acted on. A pure function of the report and the world it belongs to,
+// judged over the incident's whole arc (incident_arc.hpp) by the rubric's
+// rows (grading_rules.hpp): the desktop window, browser mode and vantorr-sim
+// all show the same review. It is derived whenever the view is built, so a
+// closed report's grade can still rise while the player recovers, and
+// nothing stored changes.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "grading_rules.hpp"
 #include "model.hpp"
 
 namespace vantorr {
-
-// ---- The rubric ----------------------------------------------------------------
-// Every figure a grade is measured against, in seconds of simulated time.
-
-// An alert within half a minute of the first step. The quickest kind moves a
-// stage every 8 s and the detection rule needs five failed logins, so a
-// watchful defender sees the first alert at about 18–20 s; 30 s leaves a
-// margin without rewarding a slow look.
-inline constexpr u64 kDetectParSeconds = 30;
-
-// Containment within a minute. Initial access comes one stage after
-// reconnaissance and the first outbound transfer about six stages in
-// (48–72 s for stages of 8–12 s): containing within 60 s beats the first
-// transfer of most campaigns.
-inline constexpr u64 kContainParSeconds = 60;
-
-// A perimeter stop counts as quick when it lands within the detection par:
-// the attacker never got in, and the defender did not wait for the stages
-// to run out.
-inline constexpr u64 kPerimeterParSeconds = kDetectParSeconds;
-
-// How many of the attack's early events the review lists.
-inline constexpr std::size_t kMissedSignalLimit = 5;
-
-// Grades from best to worst; one point of the rubric costs one letter.
-inline constexpr std::string_view kGrades = "ABCDF";
-
-// Worst grades a campaign can earn for its outcome, whatever else went well:
-// data left the network (even if contained later) caps the grade at C; a
-// campaign still running at its report's close at D.
-inline constexpr std::size_t kBreachFloor = 2;        // C
-inline constexpr std::size_t kNotContainedFloor = 3;  // D
 
 // ---- The review ------------------------------------------------------------------
 
@@ -63,7 +35,8 @@ struct MissedSignal {
     bool operator==(const MissedSignal&) const = default;
 };
 
-// One of the defender's own responses during the incident.
+// One of the defender's own responses during the incident (or a restore
+// after its close that counts for it).
 struct ResponseTaken {
     u64 seconds_in = 0;  // since the campaign started
     std::string host;
@@ -76,11 +49,11 @@ struct ReportReview {
     std::vector<std::string> reasons;         // what made the grade, each with its figure
     std::vector<MissedSignal> missed_signals;  // at most kMissedSignalLimit
     std::vector<ResponseTaken> responses;     // in timeline order
-    std::vector<bool> acted_on;               // beside each of the report's recommendations
+    std::vector<bool> acted_on;               // beside each of the report's recommendations, in its order
     bool operator==(const ReportReview&) const = default;
 };
 
-ReportReview review_report(const IncidentReport& report);
+ReportReview review_report(const IncidentReport& report, const World& world);
 
 // The log query for an event's kind, host and source address; a value the
 // query language cannot hold (empty, or with a space, quote or "=") is

@@ -8,6 +8,7 @@
 #include "money.hpp"
 #include "event_log.hpp"
 #include "generator.hpp"
+#include "recommendations.hpp"
 
 namespace vantorr {
 
@@ -15,13 +16,6 @@ namespace {
 
 // The next campaign may start this many ticks after a report.
 constexpr u64 kCampaignCooldown = 240;
-
-constexpr std::string_view kRecommendations[] = {
-    "Rotate the shared deployment credential; an IP block does not revoke a session.",
-    "Isolate and restore affected hosts to remove endpoint persistence.",
-    "Segment DMZ from internal administration to limit lateral movement.",
-    "Patch exposed web services during planned maintenance.",
-};
 
 std::string root_cause_of(CampaignKind kind) {
     switch (kind) {
@@ -66,7 +60,7 @@ IncidentReport build_report(const World& world, const AttackCampaign& campaign, 
     report.data_lost_mb = campaign.data_lost_mb;
     report.downtime_seconds = total_downtime(world) - campaign.downtime_at_start;
     report.lost_revenue = subtract_money(total_lost_revenue(world), campaign.lost_revenue_at_start);
-    report.recommendations.assign(std::begin(kRecommendations), std::end(kRecommendations));
+    for (const auto& recommendation : recommendations()) report.recommendations.emplace_back(recommendation.text);
     report.timeline = campaign.timeline;
     if (world.escalation) report.breach_cost = breach_cost_of(campaign.data_lost_mb);
     return report;

@@ -79,6 +79,15 @@ struct EnumNames<CampaignKind> {
 };
 static_assert(EnumNames<CampaignKind>::names.size() == count_through(kLastCampaignKind));
 
+template <>
+struct EnumNames<ResponseKind> {
+    // The names of the actions that make them.
+    static constexpr auto names = std::to_array<std::string_view>({"deploy", "block_source", "isolate", "resume",
+                                                                   "rotate_credentials", "disable_user", "patch",
+                                                                   "restore", "segment"});
+};
+static_assert(EnumNames<ResponseKind>::names.size() == count_through(kLastResponseKind));
+
 template <class E>
 concept NamedEnum = requires { EnumNames<E>::names; };
 

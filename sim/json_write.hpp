@@ -57,6 +57,8 @@ template <class Member>
 bool left_out(const Member& value, Presence presence) {
     if constexpr (IsOptional<Member>::value) {
         return presence == Presence::OmittedWhenAbsent && !value;
+    } else if constexpr (requires { value.empty(); }) {
+        return presence == Presence::OmittedWhenEmpty && value.empty();
     } else {
         return false;
     }

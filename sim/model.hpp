@@ -30,6 +30,9 @@ inline constexpr std::size_t kMaxEvents = 600;
 inline constexpr std::size_t kMaxAlerts = 60;
 inline constexpr std::size_t kMaxReports = 20;
 inline constexpr std::size_t kMaxTimeline = 256;
+// The operator's responses the world remembers for the after-action review:
+// ten times the few a campaign takes, so the twenty reports kept keep theirs.
+inline constexpr std::size_t kMaxOperatorActions = 256;
 inline constexpr std::size_t kRackCapacity = 8;
 inline constexpr u32 kFormatVersion = 1;
 inline constexpr i64 kMicrosPerDollar = 1'000'000;
@@ -306,6 +309,25 @@ struct EscalationState {
     bool operator==(const EscalationState&) const = default;
 };
 
+// What the operator did, as the after-action review reads it: the grade is
+// judged from these facts, never from the wording of the log's messages.
+enum class ResponseKind { Deploy, BlockSource, Isolate, Resume, RotateCredentials, DisableUser, Patch, Restore, Segment };
+// the last enumerator: a name table is sized by it, so it moves with a new one
+inline constexpr ResponseKind kLastResponseKind = ResponseKind::Segment;
+
+struct OperatorAction {
+    ResponseKind kind = ResponseKind::Isolate;
+    // The host the action worked on, the blocked source address, or empty
+    // for the actions on the identity and the network.
+    std::string target;
+    u64 tick = 0;  // when it was accepted; a patch or restore starts then
+    // The log's next event id once the action was done: it came before every
+    // event from that id on, which orders it against a campaign's close in
+    // the same tick.
+    u64 next_event = 0;
+    bool operator==(const OperatorAction&) const = default;
+};
+
 struct World {
     WorldIdentity identity;
     u32 format_version = kFormatVersion;
@@ -329,6 +351,9 @@ struct World {
     DetectionRule detection;
     // Present only in a world that plays by the escalation rules.
     std::optional<EscalationState> escalation;
+    // Oldest first, the newest kMaxOperatorActions; a world that has none
+    // (every world written before the operator acted) leaves the key out.
+    std::vector<OperatorAction> operator_actions;
     bool operator==(const World&) const = default;
 };
 

@@ -14,7 +14,7 @@ namespace vantorr {
 // it (null for an absent optional). OmittedWhenAbsent: an optional the writer
 // leaves out altogether when it holds nothing, so a world or report without
 // it is written exactly as before the key existed.
-enum class Presence { Required, MayBeAbsent, OmittedWhenAbsent };
+enum class Presence { Required, MayBeAbsent, OmittedWhenAbsent, OmittedWhenEmpty };
 
 template <class Record, class Member>
 struct Field {
@@ -31,6 +31,8 @@ constexpr Field<Record, Member> field(std::string_view name, Member Record::*mem
 
 inline constexpr Presence kMayBeAbsent = Presence::MayBeAbsent;
 inline constexpr Presence kOmittedWhenAbsent = Presence::OmittedWhenAbsent;
+// A list written only when it holds something; read as empty when absent.
+inline constexpr Presence kOmittedWhenEmpty = Presence::OmittedWhenEmpty;
 
 template <class T>
 struct Schema;
@@ -235,6 +237,16 @@ struct Schema<EscalationState> {
 };
 
 template <>
+struct Schema<OperatorAction> {
+    static constexpr auto fields = std::tuple{
+        field("kind", &OperatorAction::kind),
+        field("target", &OperatorAction::target),
+        field("tick", &OperatorAction::tick),
+        field("next_event", &OperatorAction::next_event),
+    };
+};
+
+template <>
 struct Schema<World> {
     static constexpr auto fields = std::tuple{
         field("identity", &World::identity, kMayBeAbsent),
@@ -258,8 +270,10 @@ struct Schema<World> {
         field("reports", &World::reports),
         field("detection", &World::detection),
         field("escalation", &World::escalation, kOmittedWhenAbsent),
+        field("operator_actions", &World::operator_actions, kOmittedWhenEmpty),
     };
 };
+
 
 template <>
 struct Schema<ServiceSpec> {

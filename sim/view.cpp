@@ -8,7 +8,9 @@
 
 namespace vantorr {
 
-ShownReport shown_report(const IncidentReport& report) { return ShownReport{report, review_report(report)}; }
+ShownReport shown_report(const IncidentReport& report, const World& world) {
+    return ShownReport{report, review_report(report, world)};
+}
 
 Result<WorldView> defender_view(const World& world, const Principal& principal, const std::string& network_id) {
     if (auto gate = check_identity(world, principal, network_id, true); !gate) return fail(gate.error());
@@ -24,7 +26,7 @@ Result<WorldView> defender_view(const World& world, const Principal& principal, 
     }
     if (view_layout::shows_reports(world)) {
         view.reports.reserve(world.reports.size());
-        for (const auto& report : world.reports) view.reports.push_back(shown_report(report));
+        for (const auto& report : world.reports) view.reports.push_back(shown_report(report, world));
     }
     view.catalog = &catalog();
     return view;

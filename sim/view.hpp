@@ -13,14 +13,14 @@
 namespace vantorr {
 
 // A report as the console sees it: the stored report as it is, and its
-// after-action review, derived from it whenever the view is built (never
-// stored, so saves and their tables do not change).
+// after-action review, derived from it and the world whenever the view is
+// built (never stored, so saves and their tables do not change).
 struct ShownReport : IncidentReport {
     ReportReview review;
     bool operator==(const ShownReport&) const = default;
 };
 
-ShownReport shown_report(const IncidentReport& report);
+ShownReport shown_report(const IncidentReport& report, const World& world);
 
 // What the console shows of the escalation rules: how the run plays and what
 // breaches have cost, never when the next threat comes.

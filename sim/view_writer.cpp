@@ -124,6 +124,10 @@ void ViewWriter::append_events(std::string& out, const World& world) {
 }
 
 void ViewWriter::append_reports(std::string& out, const World& world) {
+    const auto& actions = world.operator_actions;
+    const ActionsSeen seen{actions.size(), actions.empty() ? 0 : actions.back().next_event};
+    if (seen != actions_seen_) reports_.clear();  // a new action may change any review
+    actions_seen_ = seen;
     out.push_back('[');
     if (view_layout::shows_reports(world)) {
         const auto& reports = world.reports;
@@ -131,12 +135,13 @@ void ViewWriter::append_reports(std::string& out, const World& world) {
             const IncidentReport& report = reports[i];
             if (i > 0) out.push_back(',');
             const bool campaign_running = world.campaign && world.campaign->id == report.id;
-            // The review is part of the report's text: derived from the report
-            // alone, it is kept (and only worked out again) with it.
+            // The review is part of the report's text: derived from the
+            // report and the operator's actions, it is kept (and only worked
+            // out again) with the report until an action is recorded.
             if (campaign_running || has_twin(reports, i)) {
-                write_json(out, shown_report(report));
+                write_json(out, shown_report(report, world));
             } else {
-                reports_.append_made(out, report.id, [&] { return shown_report(report); });
+                reports_.append_made(out, report.id, [&] { return shown_report(report, world); });
             }
         }
     }

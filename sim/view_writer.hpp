@@ -7,8 +7,10 @@
 // What is reused, and why it cannot change:
 //   - an event of the log: `emit` writes it once with a fresh id and nothing
 //     touches it afterwards, so its id names its text;
-//   - a report whose campaign is over: only the running campaign's report is
-//     ever replaced (a completed campaign is reported again when contained).
+//   - a report whose campaign is over, until the operator acts: only the
+//     running campaign's report is ever replaced (a completed campaign is
+//     reported again when contained), and its review changes only with the
+//     operator's recorded actions (a restore after the close may count).
 // Everything else (counters, servers, network, user, alerts, which change in
 // place) is written afresh; the catalogue is built in, written once.
 //
@@ -20,6 +22,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model.hpp"
@@ -79,6 +82,10 @@ private:
 
     KeptTexts events_;
     KeptTexts reports_;
+    // The operator's actions the kept reviews were worked out from: how many
+    // the world held, and the log position of the newest.
+    using ActionsSeen = std::pair<std::size_t, u64>;
+    ActionsSeen actions_seen_;
     std::string catalog_json_;  // the built-in catalogue never changes
     std::size_t last_size_ = 0;
 };

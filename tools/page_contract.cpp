@@ -8,6 +8,7 @@
 #include "catalog.hpp"
 #include "escalation.hpp"
 #include "escalation_rules.hpp"
+#include "grading_rules.hpp"
 #include "starting_world.hpp"
 #include "typescript_types.hpp"
 
@@ -120,6 +121,34 @@ void append_rules(std::string& out) {
                     name_of(built_in.attacks.front().kind));
 }
 
+// The rubric's rows, in the order the field guide states them: what each
+// costs, the best grade it leaves, and its text with its figures.
+void append_grading_rules(std::string& out) {
+    out += "export interface GradingRuleText {\n"
+           "  /** Letters the rule costs; 0 for a rule that earns an A. */\n"
+           "  readonly letters: number;\n"
+           "  /** The best grade left once the rule applies, or null. */\n"
+           "  readonly best: string | null;\n"
+           "  readonly text: string;\n"
+           "}\n\n";
+    out += "/** How a report is graded: one row per rule of the core's rubric, in its order. */\n";
+    out += "export const GRADING_RULES: readonly GradingRuleText[] = [\n";
+    for (const auto& row : grading_rules()) {
+        out += "  { letters: " + std::to_string(row.letters) + ", best: ";
+        if (row.best) {
+            write_json_string(out, std::string_view(&*row.best, 1));
+        } else {
+            out += "null";
+        }
+        out += ", text: ";
+        write_json_string(out, row.text);
+        out += " },\n";
+    }
+    out += "];\n";
+    append_constant(out, "A report's grade: a restore this long after the close still counts, in seconds.",
+                    "RESTORE_GRACE_SECONDS", static_cast<long long>(kRestoreGraceSeconds));
+}
+
 // The escalation rules' figures and the titles of their threats' alerts.
 void append_escalation_rules(std::string& out) {
     namespace rules = escalation_rules;
@@ -151,6 +180,7 @@ std::string typescript_module() {
     out += declarations.text();
     append_view_description(out);
     append_rules(out);
+    append_grading_rules(out);
     append_escalation_rules(out);
     return out;
 }

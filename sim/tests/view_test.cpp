@@ -173,7 +173,7 @@ TEST(DefenderView, LocalTrainingShowsWhatHostedWithholds) {
     ASSERT_EQ(view.reports.size(), world.reports.size());
     for (std::size_t i = 0; i < world.reports.size(); ++i) {
         EXPECT_EQ(static_cast<const IncidentReport&>(view.reports[i]), world.reports[i]) << "the stored report as it is";
-        EXPECT_EQ(view.reports[i].review, review_report(world.reports[i])) << "and its review beside it";
+        EXPECT_EQ(view.reports[i].review, review_report(world.reports[i], world)) << "and its review beside it";
     }
     EXPECT_EQ(event_ids(view.events), event_ids(world.events));
     const auto found = defender_logs(world, local_operator(), "local-network", "event = campaign_ended");

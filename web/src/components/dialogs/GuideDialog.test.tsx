@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen } from "@testing-library/preact";
-import { FIRST_INCIDENT_SECONDS } from "@core/contract";
+import { FIRST_INCIDENT_SECONDS, GRADING_RULES } from "@core/contract";
 import { describe, expect, it } from "vitest";
 import { makeCatalog } from "../../testing/catalog";
 import type { BackgroundMotion } from "../../state/consoleState";
@@ -58,6 +58,14 @@ describe("GuideDialog", () => {
     expect(container.querySelector(".footnote")?.textContent).toBe(
       "Everything here is fictional and simulated locally. Closing the app freezes time. Pause whenever you need.",
     );
+  });
+
+  it("states the core's grading rules, one item per rule, in their order", () => {
+    renderGuide();
+    const section = screen.getByRole("region", { name: "HOW INCIDENTS ARE GRADED" });
+    const items = [...section.querySelectorAll("li")].map((item) => item.textContent);
+    expect(GRADING_RULES.length).toBeGreaterThan(0);
+    expect(items.slice(0, GRADING_RULES.length)).toEqual(GRADING_RULES.map((rule) => rule.text));
   });
 
   it("offers every attack kind and remembers the choice", () => {

@@ -1,8 +1,8 @@
-import { Check, Search, X } from "lucide-preact";
+import { Search } from "lucide-preact";
 import type { ShownReport } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 
-/** The report's after-action review: the grade and why, what was missed, what was done. */
+/** The report's after-action review: the grade and why, what was missed, what was done (the lessons beside the report's own list). */
 export function AfterAction({ report, commands }: { report: ShownReport; commands: ConsoleCommands }) {
   const { review } = report;
   return (
@@ -59,19 +59,6 @@ export function AfterAction({ report, commands }: { report: ShownReport; command
               ))}
             </ul>
           )}
-          <div class="eyebrow">AGAINST THE RECOMMENDATIONS</div>
-          <ul class="acted-on">
-            {report.recommendations.map((recommendation, index) => {
-              const done = review.acted_on[index] === true;
-              return (
-                <li key={index} class={done ? "done" : "not-done"}>
-                  {done ? <Check size={12} aria-hidden="true" /> : <X size={12} aria-hidden="true" />}
-                  <span class="visually-hidden">{done ? "Done: " : "Not done: "}</span>
-                  {recommendation}
-                </li>
-              );
-            })}
-          </ul>
         </section>
       </div>
     </section>

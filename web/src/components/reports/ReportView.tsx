@@ -1,4 +1,4 @@
-import { ShieldAlert, ShieldCheck } from "lucide-preact";
+import { Check, ShieldAlert, ShieldCheck, X } from "lucide-preact";
 import type { ShownReport } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { ESCALATION_BREACH_DOLLARS_PER_MEGABYTE } from "@core/contract";
@@ -49,10 +49,17 @@ export function ReportView({ report, commands }: { report: ShownReport; commands
         </section>
         <section>
           <div class="eyebrow">LESSONS LEARNED</div>
-          <ul>
-            {report.recommendations.map((recommendation, index) => (
-              <li key={index}>{recommendation}</li>
-            ))}
+          <ul class="acted-on">
+            {report.recommendations.map((recommendation, index) => {
+              const done = report.review.acted_on[index] === true;
+              return (
+                <li key={index} class={done ? "done" : "not-done"}>
+                  {done ? <Check size={12} aria-hidden="true" /> : <X size={12} aria-hidden="true" />}
+                  <span class="visually-hidden">{done ? "Done: " : "Not done: "}</span>
+                  {recommendation}
+                </li>
+              );
+            })}
           </ul>
         </section>
       </div>

@@ -202,3 +202,38 @@ describe("the after-action review", () => {
     expect(commands.openNewRun).toHaveBeenCalled();
   });
 });
+
+describe("the record beside the reports", () => {
+  function figures(container: Element): Record<string, string | null> {
+    return Object.fromEntries(
+      [...container.querySelectorAll(".record-figures > div")].map((cell) => [
+        cell.querySelector("dt")!.textContent ?? "",
+        cell.querySelector("dd")!.textContent,
+      ]),
+    );
+  }
+
+  it.each([
+    {
+      name: "classic: a contained breach is not counted as not contained, and no breach costs are shown",
+      reports: [makeReport({ id: 1, outcome: "Contained", data_lost_mb: 120, lost_revenue: 2_000_000 })],
+      expected: { Contained: "1", "Not contained": "0", "Data lost": "120 MB", "Lost revenue": "$2.00" },
+      breach: null,
+    },
+    {
+      name: "escalation: the breach costs of every report, beside the lost revenue",
+      reports: [
+        makeReport({ id: 1, outcome: "Data transferred", data_lost_mb: 48, breach_cost: 240_000_000 }),
+        makeReport({ id: 2, outcome: "Contained", data_lost_mb: 24, breach_cost: 120_000_000 }),
+      ],
+      expected: { Contained: "1", "Not contained": "1", "Data lost": "72 MB" },
+      breach: "$360.00",
+    },
+  ])("$name", ({ reports, expected, breach }) => {
+    const { container } = renderPanel(reports);
+    const shown = figures(container);
+    for (const [label, value] of Object.entries(expected)) expect(shown[label], label).toBe(value);
+    expect(shown["Data transferred"]).toBeUndefined();
+    expect(shown["Breach costs"]).toBe(breach ?? undefined);
+  });
+});

@@ -13,11 +13,12 @@ export function RunningRecordBar({ reports, onNewRun }: { reports: readonly Show
       <dl class="record-figures">
         <Figure label="Incidents">{record.held}</Figure>
         <Figure label="Contained">{record.contained}</Figure>
-        <Figure label="Data transferred">{record.transferred}</Figure>
+        <Figure label="Not contained">{record.notContained}</Figure>
         <Figure label="Median detect">{secondsOr(record.medianDetect, "—")}</Figure>
         <Figure label="Median contain">{secondsOr(record.medianContain, "—")}</Figure>
         <Figure label="Data lost">{record.dataLostMb} MB</Figure>
         <Figure label="Lost revenue">{formatMoney(record.lostRevenue)}</Figure>
+        {record.breachCost !== null && <Figure label="Breach costs">{formatMoney(record.breachCost)}</Figure>}
       </dl>
       <ol class="record-grades" aria-label="Grades, oldest to newest">
         {record.grades.map(({ id, grade }) => (

@@ -6,11 +6,14 @@ import type { ShownReport } from "../../api/types";
 export interface RunningRecord {
   held: number;
   contained: number;
-  transferred: number;
+  /** Reports whose campaign was still running at their close (their outcome "Data transferred"). */
+  notContained: number;
   medianDetect: number | null;
   medianContain: number | null;
   dataLostMb: number;
   lostRevenue: number;
+  /** Escalation's breach charges over the reports that carry one; null when none does (classic rules). */
+  breachCost: number | null;
   /** Oldest to newest. */
   grades: { id: number; grade: string }[];
 }
@@ -21,11 +24,14 @@ export function runningRecord(reports: readonly ShownReport[]): RunningRecord {
   return {
     held: reports.length,
     contained,
-    transferred: reports.length - contained,
+    notContained: reports.length - contained,
     medianDetect: median(reports.map((report) => report.time_to_detect)),
     medianContain: median(reports.map((report) => report.time_to_contain)),
     dataLostMb: reports.reduce((sum, report) => sum + report.data_lost_mb, 0),
     lostRevenue: reports.reduce((sum, report) => sum + report.lost_revenue, 0),
+    breachCost: reports.some((report) => report.breach_cost != null)
+      ? reports.reduce((sum, report) => sum + (report.breach_cost ?? 0), 0)
+      : null,
     grades: oldestFirst.map((report) => ({ id: report.id, grade: report.review.grade })),
   };
 }
