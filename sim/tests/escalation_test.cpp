@@ -168,7 +168,7 @@ TEST(EscalationRules, ThreatAlertsNeitherDetectACampaignNorCloseWithIt) {
     EXPECT_FALSE(find_alert(world, kExposureAlertTitle, "IDENTITY")->resolved);
 }
 
-TEST(EscalationRules, AStolenCredentialCampaignUsesTheLeakedVersionSoRotatingAfterTheLeakDefeatsIt) {
+TEST(EscalationRules, AStolenCredentialCampaignKnowsOnlyALeakedVersion) {
     const struct {
         const char* name;
         bool leak;
@@ -177,7 +177,7 @@ TEST(EscalationRules, AStolenCredentialCampaignUsesTheLeakedVersionSoRotatingAft
     } cases[] = {
         {"leak, no rotation", true, false, true},
         {"leak, then a rotation", true, true, false},
-        {"no leak: the current version, as in classic", false, false, true},
+        {"no leak: nothing to sign in with", false, false, false},
     };
     for (const auto& c : cases) {
         World world = quiet_escalation_world();
@@ -191,6 +191,17 @@ TEST(EscalationRules, AStolenCredentialCampaignUsesTheLeakedVersionSoRotatingAft
         tick_until_foothold(world);
         const bool got_in = world.campaign && !world.campaign->current_access.empty();
         EXPECT_EQ(got_in, c.gets_in) << c.name;
+        if (c.gets_in) continue;
+        // Turned away at the door, as after a rotation in classic: the
+        // rejected attempt is logged and the campaign ends contained.
+        EXPECT_FALSE(world.campaign) << c.name;
+        ASSERT_FALSE(world.reports.empty()) << c.name;
+        EXPECT_EQ(world.reports.back().outcome, "Contained") << c.name;
+        const auto door = std::find_if(world.events.begin(), world.events.end(), [](const SecurityEvent& e) {
+            return e.event == EventKind::FIREWALL_BLOCK &&
+                   e.message == "Initial access failed: service or identity control rejected attempt.";
+        });
+        EXPECT_NE(door, world.events.end()) << c.name;
     }
 }
 
