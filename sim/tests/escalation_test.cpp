@@ -395,7 +395,7 @@ TEST(EscalationWorld, TheViewShowsThePaceAndTheBreachButNotTheSchedule) {
     ASSERT_TRUE(view.value().escalation);
     const std::string json = view_to_json(view.value());
     EXPECT_NE(json.find(R"("escalation":{"ruleset_version":1,"pace":"calm","breach_cost":72000000,)"
-                        R"("leaked_version":1,"advisories":0,"leaks":1}})"),
+                        R"("leaked_version":1,"advisories":0,"leaks":1},"alert_notices":)"),
               std::string::npos)
         << json;
     EXPECT_EQ(json.find("next_threat_tick"), std::string::npos);
@@ -405,7 +405,9 @@ TEST(EscalationWorld, TheViewShowsThePaceAndTheBreachButNotTheSchedule) {
     const std::string classic_json =
         view_to_json(defender_view(classic, local_operator(), classic.identity.network_id).value());
     EXPECT_EQ(classic_json.find("escalation"), std::string::npos);
-    EXPECT_TRUE(classic_json.ends_with(R"("window_seconds":60}})")) << classic_json.substr(classic_json.size() - 80);
+    // The console's own members follow the detection rule directly.
+    EXPECT_NE(classic_json.find(R"("window_seconds":60},"alert_notices":)"), std::string::npos)
+        << classic_json.substr(classic_json.size() - 80);
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST(ViewJson, CopiesTheDefendersPartOfAFullSizeWorld) {
     EXPECT_EQ(view["catalog"], nlohmann::json::parse(kCatalogJson));
     EXPECT_EQ(view["events"].size(), 600u);
     EXPECT_EQ(view["reports"].size(), 20u);
-    EXPECT_EQ(view.size(), 12u) << "no identity, seed, schedule, attackers, campaign or footholds";
+    // The twelve keys above and the console's three worked-out members.
+    EXPECT_EQ(view.size(), 15u) << "no identity, seed, schedule, attackers, campaign or footholds";
 }
 
 TEST(DefenderView, ReadsWithoutChangingTheWorld) {
