@@ -103,8 +103,54 @@ Status buy(World& world, const std::string& kind) {
     return {};
 }
 
-Status deploy(World& world, Server& server) {
+// ---- the checks of the five host actions, before any effect ------------------
+// The console asks these too (host_offers.hpp), so each rule lives here only.
+
+Status check_deploy(const World&, const Server& server) {
     if (server.deployed) return fail("Service already deployed");
+    return {};
+}
+
+Status check_isolate(const World&, const Server& server) {
+    if (server.isolated) return fail("Host already isolated");
+    return {};
+}
+
+Status check_resume(const World& world, const Server& server) {
+    if (in_maintenance(server, world.tick)) return fail("Wait for maintenance to finish.");
+    return {};
+}
+
+// The recovery check is Resume's second step: the console still offers
+// Resume on a host the attacker holds, so that this refusal tells the
+// operator what is left to do.
+Status check_recovery(const World& world, const Server& server) {
+    if (world.identity.mode != WorldMode::LocalTraining) return {};
+    for (const auto& foothold : world.footholds) {
+        if (foothold.host == server.id)
+            return fail("Recovery check failed: restore a clean backup before reconnecting this host.");
+    }
+    return {};
+}
+
+Status check_patch(const World& world, const Server& server) {
+    if (in_maintenance(server, world.tick)) return fail("Maintenance already running");
+    if (server.patched) return fail("Service is already patched");
+    return {};
+}
+
+Status check_restore(const World& world, const Server& server) {
+    if (in_maintenance(server, world.tick)) return fail("Maintenance already running");
+    if (!server.isolated) return fail("Isolate the host before restoring.");
+    if (!server.backup.clean) return fail("No clean recovery point available");
+    // Escalation runs recovery on credit: a player short of cash after a
+    // breach must still be able to recover.
+    if (!world.escalation) return can_spend(world, kRestoreFee);
+    return {};
+}
+
+Status deploy(World& world, Server& server) {
+    if (auto ready = check_deploy(world, server); !ready) return ready;
     server.deployed = true;
     log_operator_event(world, EventKind::SERVICE_STARTED, server.id,
                        "Service deployed; public or internal route follows its network zone.");
@@ -123,7 +169,7 @@ Status block_source(World& world, const std::string& address) {
 }
 
 Status isolate(World& world, Server& server) {
-    if (server.isolated) return fail("Host already isolated");
+    if (auto ready = check_isolate(world, server); !ready) return ready;
     server.isolated = true;
     log_operator_event(world, EventKind::HOST_ISOLATED, server.id,
                        "All host network paths denied. Service revenue suspended; operating costs continue.");
@@ -131,14 +177,9 @@ Status isolate(World& world, Server& server) {
 }
 
 Status resume(World& world, Server& server) {
-    if (in_maintenance(server, world.tick)) return fail("Wait for maintenance to finish.");
+    if (auto ready = check_resume(world, server); !ready) return ready;
+    if (auto clean = check_recovery(world, server); !clean) return clean;
     const bool training = world.identity.mode == WorldMode::LocalTraining;
-    if (training) {
-        for (const auto& foothold : world.footholds) {
-            if (foothold.host == server.id)
-                return fail("Recovery check failed: restore a clean backup before reconnecting this host.");
-        }
-    }
     server.isolated = false;
     if (training) {
         for (auto& alert : world.alerts) {
@@ -197,17 +238,14 @@ Status enable_user(World& world) {
 }
 
 Status patch(World& world, Server& server) {
-    if (in_maintenance(server, world.tick)) return fail("Maintenance already running");
-    if (server.patched) return fail("Service is already patched");
+    if (auto ready = check_patch(world, server); !ready) return ready;
     start_maintenance(world, server, kPatchSeconds, "patch",
                       "Patch started \xC2\xB7 " + std::to_string(kPatchSeconds) + " seconds service downtime");
     return {};
 }
 
 Status restore(World& world, Server& server) {
-    if (in_maintenance(server, world.tick)) return fail("Maintenance already running");
-    if (!server.isolated) return fail("Isolate the host before restoring.");
-    if (!server.backup.clean) return fail("No clean recovery point available");
+    if (auto ready = check_restore(world, server); !ready) return ready;
     if (world.escalation) {
         charge_always(world, kRestoreFee);
     } else if (auto paid = spend(world, kRestoreFee); !paid) {
@@ -315,6 +353,20 @@ bool is_octet(std::string_view digits) {
 }
 
 }  // namespace
+
+std::string_view action_type_name(Action::Type type) { return kShapes[static_cast<std::size_t>(type)].type; }
+
+bool offers_host_action(const World& world, const Server& server, Action::Type type) {
+    switch (type) {
+        case Type::Deploy: return static_cast<bool>(check_deploy(world, server));
+        // Cutting a host off in the middle of its maintenance job is not offered.
+        case Type::Isolate: return check_isolate(world, server) && !in_maintenance(server, world.tick);
+        case Type::Resume: return static_cast<bool>(check_resume(world, server));
+        case Type::Patch: return static_cast<bool>(check_patch(world, server));
+        case Type::Restore: return static_cast<bool>(check_restore(world, server));
+        default: return false;
+    }
+}
 
 bool is_strict_ipv4(std::string_view text) {
     if (text.size() > 15) return false;

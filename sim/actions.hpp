@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "model.hpp"
 #include "result.hpp"
@@ -46,6 +47,14 @@ struct Action {
 // other keys ignored. An unknown or missing "type" or a missing or mistyped
 // field fails with a line that says what is wrong.
 Result<Action> read_action(const nlohmann::json& json);
+
+// The action's JSON "type" ("deploy", "rotate_credentials", ...).
+std::string_view action_type_name(Action::Type type);
+
+// Whether the console offers a host action on `server` now: the action's own
+// checks pass (for Resume, all but the recovery check, whose refusal is the
+// message the operator needs), and no host is isolated mid-maintenance.
+bool offers_host_action(const World& world, const Server& server, Action::Type type);
 
 // The action's checks and effects followed by the post-action review. A
 // refusal (its exact text) leaves the world unchanged.

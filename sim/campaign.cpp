@@ -111,9 +111,11 @@ Status start_campaign(World& world, CampaignKind kind) {
     campaign.skill_level = persona ? persona->skill : 0;
     campaign.discovered_credentials = {world.user.credential.version};
     // Escalation: a stolen credential is the one that leaked, so a rotation
-    // after the leak has already made it useless.
-    if (world.escalation && kind == CampaignKind::StolenCredential && world.escalation->leaked_version) {
-        campaign.discovered_credentials = {*world.escalation->leaked_version};
+    // after the leak has already made it useless; with no leak there is
+    // nothing to steal, and the campaign is turned away at the door.
+    if (world.escalation && kind == CampaignKind::StolenCredential) {
+        campaign.discovered_credentials.clear();
+        if (world.escalation->leaked_version) campaign.discovered_credentials = {*world.escalation->leaked_version};
     }
     campaign.known_hosts = {target};
     campaign.lost_revenue_at_start = total_lost_revenue(world);

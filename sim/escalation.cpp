@@ -85,11 +85,34 @@ void leak_credential(World& world) {
              " exposed outside the network. A stolen copy works until the credential is rotated.");
 }
 
-bool internal_services_starved(const World& world) {
-    if (!world.escalation) return false;
-    if (!world.user.enabled) return true;
+namespace {
+
+// Why internal services are cut off now, if they are.
+std::optional<std::string_view> starvation(const World& world) {
+    if (!world.escalation) return std::nullopt;
+    if (!world.user.enabled) return "Account disabled";
     for (const auto& server : world.servers) {
-        if (is_web_server(server) && is_online(server, world.tick)) return false;
+        if (is_web_server(server) && is_online(server, world.tick)) return std::nullopt;
+    }
+    return "No web server online";
+}
+
+}  // namespace
+
+bool internal_services_starved(const World& world) { return starvation(world).has_value(); }
+
+std::optional<std::string_view> why_starved(const World& world, const Server& server) {
+    if (server.zone != "internal" || !is_online(server, world.tick)) return std::nullopt;
+    return starvation(world);
+}
+
+bool advisory_exploitable(const World& world, std::string_view host) {
+    if (!world.escalation) return true;
+    const u64 grace = paced(*world.escalation, rules::kExploitAfterAdvisorySeconds);
+    for (const auto& alert : world.alerts) {
+        if (!alert.resolved && alert.host == host && alert.title == kAdvisoryAlertTitle && world.tick < alert.tick + grace) {
+            return false;
+        }
     }
     return true;
 }

@@ -7,6 +7,7 @@
 // never draws from escalation's generator. The figures are in
 // escalation_rules.hpp.
 
+#include <optional>
 #include <string_view>
 
 #include "model.hpp"
@@ -43,6 +44,15 @@ void leak_credential(World& world);
 // account enabled and at least one web server online. Always false in a
 // classic world.
 bool internal_services_starved(const World& world);
+
+// Why this server earns nothing although it is online ("Account disabled",
+// "No web server online"); nothing when it earns or is offline.
+std::optional<std::string_view> why_starved(const World& world, const Server& server);
+
+// Whether an attacker may exploit the web weakness an advisory reopened on
+// `host` yet: not until the advisory has been out long enough for a player
+// who glances every few minutes to patch. True when no advisory is open.
+bool advisory_exploitable(const World& world, std::string_view host);
 
 // Whether a server earns its revenue at this tick.
 bool earns_revenue(const World& world, const Server& server);

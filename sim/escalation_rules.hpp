@@ -56,6 +56,11 @@ inline constexpr u64 kRepeatTransferSeconds = 60;
 // campaigns data-free.
 inline constexpr u64 kCampaignAfterThreatSeconds = 15;
 
+// After an advisory, an attacker waits this long before exploiting the
+// weakness it reopened (stretched at the calm pace): a docked player who
+// glances over every few minutes sees the advisory and patches in time.
+inline constexpr u64 kExploitAfterAdvisorySeconds = 90;
+
 // Mixes the world's seed into escalation's generator (the 64-bit golden
 // ratio, as splitmix64 uses), so the two generators never run in step.
 inline constexpr u64 kGeneratorMix = 0x9E3779B97F4A7C15ull;

@@ -7,10 +7,14 @@
 
 namespace vantorr {
 
+Status can_spend(const World& world, i64 dollars) {
+    if (world.cash < dollars * kMicrosPerDollar) return fail("Requires $" + std::to_string(dollars));
+    return {};
+}
+
 Status spend(World& world, i64 dollars) {
-    const i64 charge = dollars * kMicrosPerDollar;
-    if (world.cash < charge) return fail("Requires $" + std::to_string(dollars));
-    world.cash -= charge;
+    if (auto enough = can_spend(world, dollars); !enough) return enough;
+    world.cash -= dollars * kMicrosPerDollar;
     return {};
 }
 

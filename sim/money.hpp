@@ -29,6 +29,9 @@ inline i64 subtract_money(i64 a, i64 b) {
     return std::clamp(difference, -kMaxMoney, kMaxMoney);
 }
 
+// Whether the world holds `dollars` whole dollars to spend ("Requires $N" when not).
+Status can_spend(const World& world, i64 dollars);
+
 // Charges `dollars` whole dollars; "Requires $<dollars>" when cash is short.
 Status spend(World& world, i64 dollars);
 

@@ -207,6 +207,11 @@ bool wait_is_over(World& world, AttackCampaign& c, u64 elapsed) {
         }
         return elapsed >= kPasswordGuessingWait;
     }
+    // Escalation: a weakness fresh from an advisory is left alone for a while.
+    if (c.stage == AttackStage::InitialAccess && c.kind == CampaignKind::WebCompromise &&
+        !advisory_exploitable(world, c.target)) {
+        return false;
+    }
     return elapsed >= c.stage_seconds;
 }
 

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "alert_notice.hpp"
 #include "assessment.hpp"
+#include "host_offers.hpp"
 #include "model.hpp"
 #include "result.hpp"
+#include "server_earnings.hpp"
 
 namespace vantorr {
 
@@ -48,6 +51,12 @@ struct WorldView {
     DetectionRule detection;
     // Only in a world that plays by the escalation rules.
     std::optional<EscalationView> escalation;
+    // Worked out for the console in every world, after the keys above: how
+    // to treat each alert, which host actions the core would start now, and
+    // what each server earns this minute.
+    std::vector<AlertNotice> alert_notices;
+    std::vector<HostOffer> host_actions;
+    std::vector<ServerEarnings> earnings;
 };
 
 Result<WorldView> defender_view(const World& world, const Principal& principal, const std::string& network_id);

@@ -22,6 +22,7 @@
 #include "assessment_schema.hpp"
 #include "model.hpp"
 #include "model_schema.hpp"
+#include "enum_names.hpp"
 #include "json_write.hpp"
 #include "money.hpp"
 #include "view.hpp"
@@ -105,6 +106,53 @@ struct Schema<WorldView> {
         view_layout::view_field("detection", &WorldView::detection, &World::detection),
         view_layout::view_field("escalation", &WorldView::escalation, &view_layout::shown_escalation,
                                 kOmittedWhenAbsent),
+        view_layout::view_field("alert_notices", &WorldView::alert_notices, &alert_notices),
+        view_layout::view_field("host_actions", &WorldView::host_actions, &host_offers),
+        view_layout::view_field("earnings", &WorldView::earnings, &server_earnings),
+    };
+};
+
+template <>
+struct Schema<NoticeAction> {
+    static constexpr auto fields = std::tuple{
+        field("type", &NoticeAction::type),
+        field("host", &NoticeAction::host, kOmittedWhenAbsent),
+    };
+};
+
+template <>
+struct Schema<NoticeAnswer> {
+    static constexpr auto fields = std::tuple{
+        field("label", &NoticeAnswer::label),
+        field("action", &NoticeAnswer::action),
+    };
+};
+
+template <>
+struct Schema<AlertNotice> {
+    static constexpr auto fields = std::tuple{
+        field("alert_id", &AlertNotice::alert_id),
+        field("kind", &AlertNotice::kind),
+        field("host", &AlertNotice::host),
+        field("answer", &AlertNotice::answer),
+    };
+};
+
+template <>
+struct Schema<HostOffer> {
+    static constexpr auto fields = std::tuple{
+        field("host", &HostOffer::host),
+        field("actions", &HostOffer::actions),
+    };
+};
+
+template <>
+struct Schema<ServerEarnings> {
+    static constexpr auto fields = std::tuple{
+        field("host", &ServerEarnings::host),
+        field("revenue_per_min", &ServerEarnings::revenue_per_min),
+        field("net_per_min", &ServerEarnings::net_per_min),
+        field("reason", &ServerEarnings::reason),
     };
 };
 

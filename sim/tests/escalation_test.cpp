@@ -168,7 +168,7 @@ TEST(EscalationRules, ThreatAlertsNeitherDetectACampaignNorCloseWithIt) {
     EXPECT_FALSE(find_alert(world, kExposureAlertTitle, "IDENTITY")->resolved);
 }
 
-TEST(EscalationRules, AStolenCredentialCampaignUsesTheLeakedVersionSoRotatingAfterTheLeakDefeatsIt) {
+TEST(EscalationRules, AStolenCredentialCampaignKnowsOnlyALeakedVersion) {
     const struct {
         const char* name;
         bool leak;
@@ -177,7 +177,7 @@ TEST(EscalationRules, AStolenCredentialCampaignUsesTheLeakedVersionSoRotatingAft
     } cases[] = {
         {"leak, no rotation", true, false, true},
         {"leak, then a rotation", true, true, false},
-        {"no leak: the current version, as in classic", false, false, true},
+        {"no leak: nothing to sign in with", false, false, false},
     };
     for (const auto& c : cases) {
         World world = quiet_escalation_world();
@@ -191,6 +191,17 @@ TEST(EscalationRules, AStolenCredentialCampaignUsesTheLeakedVersionSoRotatingAft
         tick_until_foothold(world);
         const bool got_in = world.campaign && !world.campaign->current_access.empty();
         EXPECT_EQ(got_in, c.gets_in) << c.name;
+        if (c.gets_in) continue;
+        // Turned away at the door, as after a rotation in classic: the
+        // rejected attempt is logged and the campaign ends contained.
+        EXPECT_FALSE(world.campaign) << c.name;
+        ASSERT_FALSE(world.reports.empty()) << c.name;
+        EXPECT_EQ(world.reports.back().outcome, "Contained") << c.name;
+        const auto door = std::find_if(world.events.begin(), world.events.end(), [](const SecurityEvent& e) {
+            return e.event == EventKind::FIREWALL_BLOCK &&
+                   e.message == "Initial access failed: service or identity control rejected attempt.";
+        });
+        EXPECT_NE(door, world.events.end()) << c.name;
     }
 }
 
@@ -384,7 +395,7 @@ TEST(EscalationWorld, TheViewShowsThePaceAndTheBreachButNotTheSchedule) {
     ASSERT_TRUE(view.value().escalation);
     const std::string json = view_to_json(view.value());
     EXPECT_NE(json.find(R"("escalation":{"ruleset_version":1,"pace":"calm","breach_cost":72000000,)"
-                        R"("leaked_version":1,"advisories":0,"leaks":1}})"),
+                        R"("leaked_version":1,"advisories":0,"leaks":1},"alert_notices":)"),
               std::string::npos)
         << json;
     EXPECT_EQ(json.find("next_threat_tick"), std::string::npos);
@@ -394,7 +405,9 @@ TEST(EscalationWorld, TheViewShowsThePaceAndTheBreachButNotTheSchedule) {
     const std::string classic_json =
         view_to_json(defender_view(classic, local_operator(), classic.identity.network_id).value());
     EXPECT_EQ(classic_json.find("escalation"), std::string::npos);
-    EXPECT_TRUE(classic_json.ends_with(R"("window_seconds":60}})")) << classic_json.substr(classic_json.size() - 80);
+    // The console's own members follow the detection rule directly.
+    EXPECT_NE(classic_json.find(R"("window_seconds":60},"alert_notices":)"), std::string::npos)
+        << classic_json.substr(classic_json.size() - 80);
 }
 
 }  // namespace

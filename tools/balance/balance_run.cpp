@@ -3,6 +3,7 @@
 #include <map>
 
 #include "authority.hpp"
+#include "escalation_rules.hpp"
 #include "tick.hpp"
 
 namespace vantorr::balance {
@@ -45,7 +46,71 @@ private:
     std::optional<u64> first_access_;
 };
 
+// When the player looks at the console: every second, or at glances drawn
+// from their bounds by a generator of their own.
+class Looks {
+public:
+    Looks(Glances glances, Pace pace, u64 seed)
+        : glances_(glances),
+          stretch_(pace == Pace::calm ? escalation_rules::kCalmPaceFactor : 1),
+          state_(seed * 0xD1B54A32D192ED03ull | 1) {}
+
+    bool now(u64 tick) {
+        if (glances_.watches_always()) return true;
+        if (tick < next_) return false;
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        const u64 span = glances_.longest - glances_.shortest + 1;
+        next_ = tick + (glances_.shortest + state_ % span) * stretch_;
+        return true;
+    }
+
+private:
+    Glances glances_;
+    u64 stretch_;
+    u64 state_;
+    u64 next_ = 0;
+};
+
+// A glance lasts long enough to follow one thing with the next (isolate,
+// then restore) before the player looks away again.
+constexpr int kPassesPerGlance = 4;
+
+// One second's looks; true when an action was accepted.
+bool act_on_view(const Player& player, World& world, Reflexes& reflexes, RunRecord& record) {
+    const Principal me = local_operator();
+    const std::string& network = world.identity.network_id;
+    auto view = defender_view(world, me, network);
+    if (!view) return false;  // the local operator always sees its own world
+    bool acted = false;
+    for (const auto& wish : reflexes.due(player.policy(view.value()), world.tick)) {
+        const Decision decision{network, Decision::Defend{wish.action}};
+        if (!apply(world, me, decision)) continue;  // refused: tried again at the next look
+        reflexes.done(wish.key);
+        record.costly_decisions += is_costly(wish.action.type);
+        acted = true;
+    }
+    return acted;
+}
+
 }  // namespace
+
+bool is_locked(const World& world) {
+    for (const auto& server : world.servers) {
+        if (is_online(server, world.tick)) return false;
+    }
+    const Principal me = local_operator();
+    for (const auto& server : world.servers) {
+        for (const auto type : {Action::Type::Deploy, Action::Type::Resume, Action::Type::Restore}) {
+            World trial = world;
+            if (apply(trial, me, Decision{world.identity.network_id, Decision::Defend{Action{type, server.id}}})) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 bool is_costly(Action::Type type) {
     switch (type) {
@@ -64,26 +129,24 @@ Result<RunRecord> run_player(const Player& player, const RunSettings& settings, 
     auto started = new_run_world(settings);
     if (!started) return fail(started.error());
     World world = std::move(started).value();
-    const Principal me = local_operator();
-    const std::string network = world.identity.network_id;
     Reflexes reflexes(player.reaction, settings.seed);
+    Looks looks(player.glances, settings.pace, settings.seed);
+    const int passes = player.glances.watches_always() ? 1 : kPassesPerGlance;
     CampaignLedger ledger;
     RunRecord record;
+    record.starting_cash = world.cash;
 
     for (u64 step = 0; step < seconds; ++step) {
-        auto view = defender_view(world, me, network);
-        if (!view) return fail(view.error());
-        for (const auto& wish : reflexes.due(player.policy(view.value()), world.tick)) {
-            const Decision decision{network, Decision::Defend{wish.action}};
-            if (!apply(world, me, decision)) continue;  // refused: tried again at the next look
-            reflexes.done(wish.key);
-            record.costly_decisions += is_costly(wish.action.type);
+        if (looks.now(world.tick)) {
+            for (int pass = 0; pass < passes && act_on_view(player, world, reflexes, record); ++pass) {
+            }
         }
         tick(world);
         ledger.note(world);
     }
     record.seconds = seconds;
     record.final_cash = world.cash;
+    record.locked = is_locked(world);
     ledger.fill(record);
     return record;
 }

@@ -17,9 +17,13 @@ struct RunRecord {
     u64 data_lost_mb = 0;
     // When an attacker first held a foothold on a host of the rack.
     std::optional<u64> first_access;
-    i64 final_cash = 0;  // millionths of a dollar, as the world keeps it
+    i64 starting_cash = 0;  // millionths of a dollar, as the world keeps it
+    i64 final_cash = 0;
     // Accepted actions that cost money, downtime or revenue (see is_costly).
     u64 costly_decisions = 0;
+    // The run ended with every server offline and no action the core would
+    // accept that could bring one back.
+    bool locked = false;
     bool operator==(const RunRecord&) const = default;
 };
 
@@ -27,6 +31,10 @@ struct RunRecord {
 // segmenting cost cash or income; deploying, resuming, enabling and blocking
 // a source do not.
 bool is_costly(Action::Type type);
+
+// Whether no server of the world is online and the core would accept no
+// deploy, resume or restore on any of them.
+bool is_locked(const World& world);
 
 // Runs `player` for `seconds` simulated seconds; fails only for settings
 // that start no world (a seed of 0).

@@ -147,11 +147,47 @@ TargetLine slow_mostly_safe(const std::vector<PlayerRuns>& table) {
     return {what + printed(" (%.1f%%)", share), share >= 75.0};
 }
 
+// A docked player who looks every few minutes can hold: it gets more room at
+// the calm pace, which is made for it.
+TargetLine glancer_mostly_safe(const std::vector<PlayerRuns>& table, Pace pace) {
+    const double floor = pace == Pace::calm ? 80.0 : 60.0;
+    const std::string what = printed("glancer keeps >= %.0f%% of campaigns data-free", floor);
+    const PlayerRuns* glancer = with_role(table, PlayerRole::Glancer);
+    if (!glancer) return missing(what);
+    const double share = campaigns_data_free_percent(*glancer);
+    return {what + printed(" (%.1f%%)", share), share >= floor};
+}
+
+bool ends_richer(const RunRecord& run) { return run.final_cash > run.starting_cash; }
+
+TargetLine glancer_gains_at_calm(const std::vector<PlayerRuns>& table) {
+    const std::string what = "glancer ends with more cash than it started on >= 90% of seeds";
+    const PlayerRuns* glancer = with_role(table, PlayerRole::Glancer);
+    if (!glancer) return missing(what);
+    const double share = percent_of_runs(*glancer, ends_richer);
+    return {what + printed(" (%.1f%%)", share), share >= 90.0};
+}
+
+TargetLine nobody_locked(const std::vector<PlayerRuns>& table) {
+    std::size_t locked = 0, runs = 0;
+    for (const auto& player : table) {
+        for (const auto& run : player.runs) {
+            locked += run.locked;
+            ++runs;
+        }
+    }
+    return {printed("no run ends locked (%zu of %zu)", locked, runs), locked == 0};
+}
+
 }  // namespace
 
-std::vector<TargetLine> judge_targets(const std::vector<PlayerRuns>& table) {
-    return {opening_gets_breached(table), attentive_keeps_data(table), attentive_richest(table),
-            attentive_busy(table), slow_mostly_safe(table)};
+std::vector<TargetLine> judge_targets(const std::vector<PlayerRuns>& table, Pace pace) {
+    std::vector<TargetLine> targets{opening_gets_breached(table), attentive_keeps_data(table),
+                                    attentive_richest(table),     attentive_busy(table),
+                                    slow_mostly_safe(table),      glancer_mostly_safe(table, pace)};
+    if (pace == Pace::calm) targets.push_back(glancer_gains_at_calm(table));
+    targets.push_back(nobody_locked(table));
+    return targets;
 }
 
 std::string format_table(const std::vector<PlayerRuns>& table) {

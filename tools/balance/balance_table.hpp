@@ -23,7 +23,8 @@ struct TargetLine {
 
 // The targets a run set is held to; a role with no player, or no runs,
 // misses every target that reads it.
-std::vector<TargetLine> judge_targets(const std::vector<PlayerRuns>& table);
+// The glancer's targets depend on the pace the runs kept.
+std::vector<TargetLine> judge_targets(const std::vector<PlayerRuns>& table, Pace pace);
 
 // The table as fixed-width text, the targets' lines under it.
 std::string format_table(const std::vector<PlayerRuns>& table);

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    const auto targets = judge_targets(table);
+    const auto targets = judge_targets(table, options.pace);
     std::printf("%s rules, %s pace, %llu seeds from %llu, %llu h each\n\n",
                 std::string(rule_set_name(options.rules)).c_str(), std::string(pace_name(options.pace)).c_str(),
                 static_cast<unsigned long long>(options.seeds), static_cast<unsigned long long>(options.first_seed),

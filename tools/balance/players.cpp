@@ -209,6 +209,10 @@ constexpr ReactionTime kAttentive{20, 40};
 constexpr ReactionTime kSlow{60, 120};
 // The opening is a rehearsed script, done in the first seconds.
 constexpr ReactionTime kScripted{1, 4};
+// A docked player who glances over now and then and, when it does, acts at
+// once on everything it sees, as the attentive player would.
+constexpr ReactionTime kAtOnce{0, 0};
+constexpr Glances kEveryFewMinutes{150, 210};
 
 constexpr std::array kPlayers{
     Player{"fixed opening", PlayerRole::Opening, kScripted, opening_only},
@@ -220,6 +224,7 @@ constexpr std::array kPlayers{
     Player{"web only, account off", PlayerRole::Shortcut, kAttentive, web_only_account_off},
     Player{"internal, web isolated", PlayerRole::Shortcut, kAttentive, internal_behind_isolated_web},
     Player{"threat chores only", PlayerRole::Shortcut, kAttentive, threat_chores_only},
+    Player{"glancer", PlayerRole::Glancer, kAtOnce, attentive, kEveryFewMinutes},
 };
 
 }  // namespace

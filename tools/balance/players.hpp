@@ -15,13 +15,23 @@ namespace vantorr::balance {
 using Policy = std::vector<Wish> (*)(const WorldView& view);
 
 // How a player is meant to fare, which decides which targets read its row.
-enum class PlayerRole { Opening, Attentive, Slow, Baseline, Shortcut };
+enum class PlayerRole { Opening, Attentive, Slow, Baseline, Shortcut, Glancer };
+
+// How often a player looks at the console, in simulated seconds at the
+// standard pace (the calm pace stretches it as it stretches the threats).
+// A player with no glances watches every second.
+struct Glances {
+    u64 shortest = 0;
+    u64 longest = 0;
+    bool watches_always() const { return longest == 0; }
+};
 
 struct Player {
     std::string_view name;
     PlayerRole role;
     ReactionTime reaction;
     Policy policy;
+    Glances glances{};
 };
 
 // Every player, in the order of the table.

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { makeAlert, makeReport, makeServer, makeWorld } from "../testing/world";
-import { latestOpenAlert, onlineCount, openAlerts, selectedServer, shownReport } from "./derived";
+import { latestOpenAlert, latestOpenThreat, onlineCount, openAlerts, selectedServer, shownReport } from "./derived";
 
 describe("derived values", () => {
   it("lists open alerts in world order and picks the last as the latest", () => {
@@ -41,5 +41,30 @@ describe("derived values", () => {
   ])("shows %s", (_why, selectedReportId, expected) => {
     const world = makeWorld({ reports: [makeReport({ id: 1 }), makeReport({ id: 2 })] });
     expect(shownReport(world, { selectedReportId })?.id).toBe(expected);
+  });
+});
+
+describe("threats and detections", () => {
+  const advisory = makeAlert({ id: 7, host: "WEB-01", source_ip: "127.0.0.1", title: "Security update available" });
+  const burst = makeAlert({ id: 8, host: "DB-01", title: "Authentication burst" });
+  const world = makeWorld({
+    alerts: [advisory, burst],
+    alert_notices: [
+      { alert_id: 7, kind: "threat", host: "WEB-01", answer: { label: "Patch WEB-01", action: { type: "patch", host: "WEB-01" } } },
+      { alert_id: 8, kind: "detection", host: "DB-01", answer: null },
+    ],
+  });
+
+  it("never counts a threat as a detection, nor investigates one", () => {
+    expect(openAlerts(world).map((alert) => alert.id)).toEqual([8]);
+    expect(latestOpenAlert(world)?.id).toBe(8);
+  });
+
+  it("gives the newest open threat with the answer the core names", () => {
+    expect(latestOpenThreat(world)).toEqual({
+      alert: advisory,
+      answer: { label: "Patch WEB-01", action: { type: "patch", host: "WEB-01" } },
+    });
+    expect(latestOpenThreat({ ...world, alerts: [{ ...advisory, resolved: true }, burst] })).toBeNull();
   });
 });

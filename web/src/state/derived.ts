@@ -1,14 +1,42 @@
-import type { Alert, Server, ServiceSpec, ShownReport, WorldView } from "../api/types";
+import type { Alert, NoticeAnswer, Server, ServiceSpec, ShownReport, WorldView } from "../api/types";
 import type { ConsoleState } from "./consoleState";
 
 // Values every view computes from the world and the page state on each render.
 
-export function openAlerts(world: Pick<WorldView, "alerts">): Alert[] {
-  return world.alerts.filter((alert) => !alert.resolved);
+// The core says which alerts are threats (news about the defence with one
+// answer) and which are detections (signs of an attacker); an alert it has
+// not described yet counts as a detection.
+function isThreat(world: Pick<WorldView, "alert_notices">, alert: Alert): boolean {
+  return world.alert_notices.some((notice) => notice.alert_id === alert.id && notice.kind === "threat");
+}
+
+/** The unresolved detections: threats are never counted, listed or investigated as one. */
+export function openAlerts(world: Pick<WorldView, "alerts" | "alert_notices">): Alert[] {
+  return world.alerts.filter((alert) => !alert.resolved && !isThreat(world, alert));
 }
 
 export function latestOpenAlert(world: WorldView): Alert | null {
   return openAlerts(world).at(-1) ?? null;
+}
+
+export interface OpenThreat {
+  alert: Alert;
+  answer: NoticeAnswer;
+}
+
+/** The newest unresolved threat with the one action that answers it. */
+export function latestOpenThreat(world: Pick<WorldView, "alerts" | "alert_notices">): OpenThreat | null {
+  for (const alert of [...world.alerts].reverse()) {
+    if (alert.resolved) continue;
+    const notice = world.alert_notices.find((candidate) => candidate.alert_id === alert.id);
+    if (notice?.kind === "threat" && notice.answer) return { alert, answer: notice.answer };
+  }
+  return null;
+}
+
+/** The host actions the core would start on this host now. */
+export function offeredActions(world: Pick<WorldView, "host_actions">, host: string): readonly string[] {
+  return world.host_actions.find((offer) => offer.host === host)?.actions ?? [];
 }
 
 export function selectedServer(world: WorldView, state: Pick<ConsoleState, "selectedHost">): Server | null {

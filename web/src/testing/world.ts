@@ -69,13 +69,21 @@ export function makeEvent(id: number, fields: Partial<SecurityEvent> = {}): Secu
   };
 }
 
+/** Every host action, as a core that would accept each of them offers it. */
+export const EVERY_HOST_ACTION = ["deploy", "isolate", "resume", "patch", "restore"];
+
+/**
+ * Unless a test says otherwise, the core offers every host action on every
+ * server: a test of what is disabled names the offers it means.
+ */
 export function makeWorld(overrides: Partial<WorldView> = {}): WorldView {
+  const servers = overrides.servers ?? [makeServer()];
   return {
     tick: 0,
     cash: 160_000_000,
     net_per_min: 10,
     paused: false,
-    servers: [makeServer()],
+    servers,
     network: { segmented: false, rules: [] },
     user: { name: "deploy", enabled: true, allowed_hosts: ["WEB-01"], credential: { version: 1, weak: true } },
     events: [],
@@ -83,6 +91,9 @@ export function makeWorld(overrides: Partial<WorldView> = {}): WorldView {
     reports: [],
     catalog: { services: [], attacks: [] },
     detection: { id: "auth-burst", threshold: 5, window_seconds: 60 },
+    alert_notices: [],
+    host_actions: servers.map((server) => ({ host: server.id, actions: EVERY_HOST_ACTION })),
+    earnings: [],
     ...overrides,
   };
 }

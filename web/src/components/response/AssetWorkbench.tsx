@@ -1,6 +1,6 @@
 import type { Server, WorldView } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
-import { serviceOf } from "../../state/derived";
+import { offeredActions, serviceOf } from "../../state/derived";
 import { KindGlyph } from "../scene/KindGlyph";
 import { kindGlyph } from "../scene/rackTile";
 import { assetPill } from "./assetStatus";
@@ -50,7 +50,7 @@ export function AssetWorkbench({ world, server, busy, commands }: AssetWorkbench
         <dt>Cumulative downtime</dt>
         <dd>{server.downtime}s</dd>
       </dl>
-      <HostActions server={server} cash={world.cash} busy={busy} commands={commands} />
+      <HostActions server={server} offered={offeredActions(world, server.id)} busy={busy} commands={commands} />
       <p class="response-note">
         Isolate → rotate credentials → restore → resume.
         <br />

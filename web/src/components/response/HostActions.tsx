@@ -3,24 +3,27 @@ import type { Server } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { ActionButton } from "../ActionButton";
 import { deployedText } from "./assetStatus";
-import { inMaintenance } from "../../state/derived";
 import { PATCH_SECONDS, RESTORE_FEE_DOLLARS } from "@core/contract";
-import { RESTORE_PRICE } from "../../state/coreRules";
+
+/** The notice after a patch starts, wherever the patch was asked for. */
+export const PATCHING_TEXT = `Patching service. ${PATCH_SECONDS} seconds of planned downtime.`;
 
 interface HostActionsProps {
   server: Server;
-  cash: number;
+  /** The host actions the core would start on this server now (the view's `host_actions`). */
+  offered: readonly string[];
   busy: boolean;
   commands: ConsoleCommands;
 }
 
 /**
- * Deploy, isolate or resume, patch, restore. The page only offers and greys
- * out; the core makes the real checks and its refusal reaches the notice.
+ * Deploy, isolate or resume, patch, restore. What is greyed out is what the
+ * core says it would refuse now, so that its rules (cash, credit, isolation,
+ * maintenance) live in one place; a refusal still reaches the notice.
  */
-export function HostActions({ server, cash, busy, commands }: HostActionsProps) {
+export function HostActions({ server, offered, busy, commands }: HostActionsProps) {
   const host = server.id;
-  const maintaining = inMaintenance(server);
+  const refused = (type: string) => !offered.includes(type);
   return (
     <div class="action-grid">
       {!server.deployed && (
@@ -37,7 +40,7 @@ export function HostActions({ server, cash, busy, commands }: HostActionsProps) 
         <ActionButton
           class="button"
           busy={busy}
-          disabled={maintaining}
+          disabled={refused("resume")}
           onClick={() => commands.act({ type: "resume", host }, "Host reconnected. Service resumed.")}
         >
           <Unplug size={13} aria-hidden="true" />
@@ -47,7 +50,7 @@ export function HostActions({ server, cash, busy, commands }: HostActionsProps) 
         <ActionButton
           class="button"
           busy={busy}
-          disabled={maintaining}
+          disabled={refused("isolate")}
           onClick={() =>
             commands.act({ type: "isolate", host }, "Host isolated. All traffic denied; service income paused.")
           }
@@ -59,8 +62,8 @@ export function HostActions({ server, cash, busy, commands }: HostActionsProps) 
       <ActionButton
         class="button"
         busy={busy}
-        disabled={maintaining || server.patched}
-        onClick={() => commands.act({ type: "patch", host }, `Patching service. ${PATCH_SECONDS} seconds of planned downtime.`)}
+        disabled={refused("patch")}
+        onClick={() => commands.act({ type: "patch", host }, PATCHING_TEXT)}
       >
         <Wrench size={13} aria-hidden="true" />
         {server.patched ? "Patched" : `Patch · ${PATCH_SECONDS}s`}
@@ -69,7 +72,7 @@ export function HostActions({ server, cash, busy, commands }: HostActionsProps) 
         class="button"
         title="Requires host isolation"
         busy={busy}
-        disabled={maintaining || !server.isolated || cash < RESTORE_PRICE}
+        disabled={refused("restore")}
         onClick={() =>
           commands.act(
             { type: "restore", host },

@@ -14,7 +14,7 @@ interface IdentityControlsProps {
 
 // Under escalation the account also carries the internal services, a
 // rotation has a fee and a leak names the credential version it exposed.
-function identityTexts(escalation: EscalationView | undefined, user: User) {
+export function identityTexts(escalation: EscalationView | undefined, user: User) {
   if (!escalation) {
     return {
       rotated: "Credential rotated. Old credentials invalidated; existing sessions remain.",

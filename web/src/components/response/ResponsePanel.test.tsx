@@ -13,12 +13,14 @@ import type { Server, WorldView } from "../../api/types";
 import { initialConsoleState, type ConsoleState } from "../../state/consoleState";
 import { makeCatalog } from "../../testing/catalog";
 import { fakeCommands } from "../../testing/commands";
-import { makeServer, makeWorld } from "../../testing/world";
+import { EVERY_HOST_ACTION, makeServer, makeWorld } from "../../testing/world";
 import { ResponsePanel } from "./ResponsePanel";
 
 interface Setup {
   /** The shown server, WEB-02, beside the untouched WEB-01. */
   server?: Partial<Server>;
+  /** The host actions the core offers on WEB-02; every one unless given. */
+  offers?: string[];
   world?: Partial<WorldView>;
   state?: Partial<ConsoleState>;
 }
@@ -30,11 +32,15 @@ const SEGMENT = `Segment network · $${SEGMENT_FEE_DOLLARS}`;
 const RESTORE_CASH = RESTORE_FEE_DOLLARS * MILLIONTHS_PER_DOLLAR;
 const SEGMENT_CASH = SEGMENT_FEE_DOLLARS * MILLIONTHS_PER_DOLLAR;
 
-function renderPanel({ server = {}, world = {}, state = {} }: Setup = {}) {
+function renderPanel({ server = {}, offers = EVERY_HOST_ACTION, world = {}, state = {} }: Setup = {}) {
   const commands = fakeCommands();
   const shown = makeWorld({
     catalog: makeCatalog(),
     servers: [makeServer(), makeServer({ id: "WEB-02", ...server })],
+    host_actions: [
+      { host: "WEB-01", actions: EVERY_HOST_ACTION },
+      { host: "WEB-02", actions: offers },
+    ],
     ...world,
   });
   const consoleState: ConsoleState = { ...initialConsoleState(null), world: shown, selectedHost: "WEB-02", ...state };
@@ -85,10 +91,13 @@ describe("ResponsePanel identity under the escalation rules", () => {
 });
 
 describe("ResponsePanel asset workbench", () => {
+  // What is disabled follows what the core offers on the host (its
+  // `host_actions`); each case names the offers the core makes there.
   it.each([
     {
       name: "undeployed",
       server: { deployed: false },
+      offers: ["deploy", "isolate", "resume", "patch"],
       pill: ["READY", "good"],
       captions: ["Deploy service", "Isolate host", PATCH, RESTORE],
       disabled: [false, false, false, true],
@@ -96,6 +105,7 @@ describe("ResponsePanel asset workbench", () => {
     {
       name: "deployed",
       server: {},
+      offers: ["isolate", "resume", "patch"],
       pill: ["ONLINE", "good"],
       captions: ["Isolate host", PATCH, RESTORE],
       disabled: [false, false, true],
@@ -103,6 +113,7 @@ describe("ResponsePanel asset workbench", () => {
     {
       name: "isolated",
       server: { isolated: true },
+      offers: ["resume", "patch", "restore"],
       pill: ["ISOLATED", "warn"],
       captions: ["Resume host", PATCH, RESTORE],
       disabled: [false, false, false],
@@ -110,6 +121,7 @@ describe("ResponsePanel asset workbench", () => {
     {
       name: "in maintenance (12 s of a restore left)",
       server: { isolated: true, maintenance_until: 112, maintenance_kind: "restore" },
+      offers: [],
       pill: ["restore · 12s", "warn"],
       captions: ["Resume host", PATCH, RESTORE],
       disabled: [true, true, true],
@@ -117,6 +129,7 @@ describe("ResponsePanel asset workbench", () => {
     {
       name: "out of maintenance on the tick it ends",
       server: { maintenance_until: 100, maintenance_kind: null },
+      offers: ["isolate", "resume", "patch"],
       pill: ["ONLINE", "good"],
       captions: ["Isolate host", PATCH, RESTORE],
       disabled: [false, false, true],
@@ -124,12 +137,13 @@ describe("ResponsePanel asset workbench", () => {
     {
       name: "patched",
       server: { patched: true },
+      offers: ["isolate", "resume"],
       pill: ["ONLINE", "good"],
       captions: ["Isolate host", "Patched", RESTORE],
       disabled: [false, true, true],
     },
-  ])("a $name server: pill, buttons in order and what is disabled", ({ server, pill, captions, disabled }) => {
-    const { container } = renderPanel({ server, world: { tick: 100 } });
+  ])("a $name server: pill, buttons in order and what is disabled", ({ server, offers, pill, captions, disabled }) => {
+    const { container } = renderPanel({ server, offers, world: { tick: 100 } });
     const shownPill = container.querySelector(".asset-title .pill");
     expect(shownPill?.textContent).toBe(pill[0]);
     expect(shownPill?.className).toBe(`pill ${pill[1]}`);
@@ -157,13 +171,21 @@ describe("ResponsePanel asset workbench", () => {
     );
   });
 
-  it.each([
-    [RESTORE_CASH - 1, true],
-    [RESTORE_CASH, false],
-    [RESTORE_CASH + 1, false],
-  ])("restore on an isolated host with cash %i is disabled: %s", (cash, disabled) => {
-    renderPanel({ server: { isolated: true }, world: { cash } });
-    expect(button(RESTORE).disabled).toBe(disabled);
+  // The lock a new player met: escalation recovers on credit, and a page
+  // that applied the classic cash rule greyed Restore out at -$183.
+  it("enables restore on credit when the core offers it, keeping its caption and tooltip", () => {
+    renderPanel({
+      server: { isolated: true },
+      offers: ["resume", "patch", "restore"],
+      world: { cash: -183 * MILLIONTHS_PER_DOLLAR },
+    });
+    expect(button(RESTORE).disabled).toBe(false);
+    expect(button(RESTORE).title).toBe("Requires host isolation");
+  });
+
+  it("disables restore when the core does not offer it, whatever the cash", () => {
+    renderPanel({ server: { isolated: true }, offers: ["resume", "patch"], world: { cash: RESTORE_CASH * 10 } });
+    expect(button(RESTORE).disabled).toBe(true);
   });
 
   it("shows the first server when the selection names none, and the drop-down chooses another", () => {

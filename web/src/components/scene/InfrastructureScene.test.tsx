@@ -37,6 +37,15 @@ describe("infrastructure scene", () => {
 
   it.each([
     ["an open alert", makeWorld({ alerts: [makeAlert({ host: "WEB-01", title: "Authentication burst" })] }), "scene-note alert-note", "SUSPICIOUS ACTIVITYWEB-01Authentication burst. Follow the evidence before you act.Investigate"],
+    [
+      "an open threat: its own notice and its answer, never an intrusion",
+      makeWorld({
+        alerts: [makeAlert({ host: "WEB-01", source_ip: "127.0.0.1", title: "Security update available", detail: "Patch the host." })],
+        alert_notices: [{ alert_id: 1, kind: "threat", host: "WEB-01", answer: { label: "Patch WEB-01", action: { type: "patch", host: "WEB-01" } } }],
+      }),
+      "scene-note threat-note",
+      "THREAT NOTICEWEB-01Security update available. Patch the host.Patch WEB-01",
+    ],
     ["no alert, no report", makeWorld(), "scene-note", "ON WATCHLet it hum.Your services earn while you work. We\u2019ll flag unusual activity here.40 requests / sec"],
     ["no alert after a report", makeWorld({ reports: [makeReport()] }), "scene-note", "ON WATCHRoom to breathe.Review the incident, recover your services, and build a more resilient network.40 requests / sec"],
   ])("the scene note with %s", async (_why, world, classes, text) => {

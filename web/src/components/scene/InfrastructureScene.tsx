@@ -1,6 +1,9 @@
 import { Plus } from "lucide-preact";
-import type { Alert, WorldView } from "../../api/types";
+import type { Alert, NoticeAnswer, WorldView } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
+import { latestOpenThreat } from "../../state/derived";
+import { PATCHING_TEXT } from "../response/HostActions";
+import { identityTexts } from "../response/IdentityControls";
 import { Perimeter } from "./Perimeter";
 import { RackFloor } from "./RackFloor";
 import { SceneNote } from "./SceneNote";
@@ -16,6 +19,9 @@ interface InfrastructureSceneProps {
 /** The main picture: the internet, the perimeter firewall, the rack and a status note. */
 export function InfrastructureScene({ world, latestOpenAlert, selectedHost, commands }: InfrastructureSceneProps) {
   const totalTraffic = world.servers.reduce((sum, server) => sum + server.traffic, 0);
+  // The same notice as the Response tab's own button for the same action.
+  const answeredText = (answer: NoticeAnswer) =>
+    answer.action.type === "patch" ? PATCHING_TEXT : identityTexts(world.escalation, world.user).rotated;
   return (
     <section class="infrastructure">
       <div class="scene-heading">
@@ -34,6 +40,8 @@ export function InfrastructureScene({ world, latestOpenAlert, selectedHost, comm
         <RackFloor world={world} selectedHost={selectedHost} commands={commands} />
         <SceneNote
           alert={latestOpenAlert}
+          threat={latestOpenThreat(world)}
+          answeredText={answeredText}
           hasReports={world.reports.length > 0}
           totalTraffic={totalTraffic}
           commands={commands}

@@ -13,7 +13,7 @@ interface RackFloorProps {
 
 /** The zone label and slot count, the rack of servers with its empty slot, and the network bus. */
 export function RackFloor({ world, selectedHost, commands }: RackFloorProps) {
-  const suspicious = suspiciousHosts(world.alerts);
+  const suspicious = suspiciousHosts(world);
   return (
     <div class="rack-floor">
       <div class="rack-floor-label">

@@ -1,17 +1,55 @@
 import { memo } from "preact/compat";
-import { Activity, ArrowRight, RadioTower, ShieldAlert } from "lucide-preact";
-import type { Alert } from "../../api/types";
+import { Activity, ArrowRight, Megaphone, RadioTower, ShieldAlert } from "lucide-preact";
+import type { Action } from "../../api/action";
+import type { Alert, NoticeAnswer } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
+import type { OpenThreat } from "../../state/derived";
 
 interface SceneNoteProps {
   alert: Alert | null;
+  /** The newest open threat, shown only while no detection is open. */
+  threat: OpenThreat | null;
+  /** The notice once the threat's answer has been accepted. */
+  answeredText: (answer: NoticeAnswer) => string;
   hasReports: boolean;
   totalTraffic: number;
   commands: ConsoleCommands;
 }
 
-/** The aside beside the rack: the newest open alert with "Investigate", or a quiet status. */
-export const SceneNote = memo(function SceneNote({ alert, hasReports, totalTraffic, commands }: SceneNoteProps) {
+/**
+ * The aside beside the rack: the newest open detection with "Investigate";
+ * else the newest threat with the one action that answers it; else a quiet
+ * status. A threat is news about the defence, so it never points the
+ * investigation (or the block box) at the console's own address.
+ */
+export const SceneNote = memo(function SceneNote({
+  alert,
+  threat,
+  answeredText,
+  hasReports,
+  totalTraffic,
+  commands,
+}: SceneNoteProps) {
+  if (!alert && threat) {
+    const { answer } = threat;
+    return (
+      <aside class="scene-note threat-note" aria-label="Threat notice">
+        <div class="note-title">
+          <Megaphone size={17} aria-hidden="true" />
+          THREAT NOTICE
+        </div>
+        <h3>{threat.alert.host}</h3>
+        <p>{threat.alert.title}. {threat.alert.detail}</p>
+        <button
+          type="button"
+          class="button amber-button"
+          onClick={() => void commands.act(answer.action as Action, answeredText(answer))}
+        >
+          {answer.label}
+        </button>
+      </aside>
+    );
+  }
   if (alert) {
     return (
       <aside class="scene-note alert-note">

@@ -1,4 +1,3 @@
-import { ADVISORY_ALERT_TITLE, EXPOSURE_ALERT_TITLE } from "@core/contract";
 import { describe, expect, it } from "vitest";
 import type { ServiceSpec } from "../../api/types";
 import { makeAlert, makeServer, makeWorld } from "../../testing/world";
@@ -63,7 +62,10 @@ describe("rack tile", () => {
     ],
   ])("%s", (_why, serverFields, suspicious, texts, classes) => {
     const alerts = suspicious ? [makeAlert({ host: "WEB-01" })] : [];
-    const tile = rackTile(makeServer(serverFields), world, suspiciousHosts(alerts), "WEB-01");
+    // What the core books for the server: its rate online, its upkeep offline.
+    const online = texts.incomeText.startsWith("+");
+    const earnings = [{ host: "WEB-01", revenue_per_min: online ? 12 : 0, net_per_min: online ? 10 : -2, reason: null }];
+    const tile = rackTile(makeServer(serverFields), { ...world, earnings }, suspiciousHosts({ alerts, alert_notices: [] }), "WEB-01");
     expect(tile).toMatchObject(texts);
     expect(rackTileClass(tile)).toBe(classes);
   });
@@ -79,14 +81,29 @@ describe("rack tile", () => {
     expect(tile.screenText).toBe(screenText);
   });
 
-  it("is not made suspicious by an escalation threat's alert", () => {
-    const alerts = [makeAlert({ host: "WEB-01", title: ADVISORY_ALERT_TITLE }), makeAlert({ id: 2, host: "IDENTITY", title: EXPOSURE_ALERT_TITLE })];
-    expect(suspiciousHosts(alerts)).toEqual(new Set());
+  it("is not made suspicious by an alert the core marks as a threat", () => {
+    const alerts = [makeAlert({ host: "WEB-01" }), makeAlert({ id: 2, host: "DB-01" })];
+    const alert_notices = [
+      { alert_id: 1, kind: "threat" as const, host: "WEB-01", answer: { label: "Patch WEB-01", action: { type: "patch", host: "WEB-01" } } },
+      { alert_id: 2, kind: "detection" as const, host: "DB-01", answer: null },
+    ];
+    expect(suspiciousHosts({ alerts, alert_notices })).toEqual(new Set(["DB-01"]));
+  });
+
+  it.each([
+    ["a starved internal server", 0, -3, "No web server online", "\u2212$3", "No web server online"],
+    ["an internal server cut off by the account", 0, -3, "Account disabled", "\u2212$3", "Account disabled"],
+    ["an earning one", 18, 15, null, "+$15", "40 req/s"],
+  ])("%s shows what it earns now and why it earns nothing", (_why, revenue, net, reason, income, note) => {
+    const earnings = [{ host: "DB-01", revenue_per_min: revenue, net_per_min: net, reason }];
+    const tile = rackTile(makeServer({ id: "DB-01", kind: "database", zone: "internal" }), { ...world, earnings }, new Set(), "WEB-01");
+    expect(tile.incomeText).toBe(income);
+    expect(tile.noteText).toBe(note);
   });
 
   it("is suspicious only for unresolved alerts on its own host, and selected by the raw selected host", () => {
     const alerts = [makeAlert({ host: "WEB-01", resolved: true }), makeAlert({ id: 2, host: "DB-01" })];
-    const tile = rackTile(makeServer(), world, suspiciousHosts(alerts), "NOPE-99");
+    const tile = rackTile(makeServer(), world, suspiciousHosts({ alerts, alert_notices: [] }), "NOPE-99");
     expect(tile.suspicious).toBe(false);
     expect(tile.selected).toBe(false);
   });

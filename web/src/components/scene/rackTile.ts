@@ -1,5 +1,4 @@
-import { ADVISORY_ALERT_TITLE, EXPOSURE_ALERT_TITLE } from "@core/contract";
-import type { Alert, Server, ServiceSpec, WorldView } from "../../api/types";
+import type { Server, ServerEarnings, WorldView } from "../../api/types";
 import { inMaintenance, isOnline, openAlerts, serviceOf } from "../../state/derived";
 
 // What a rack tile shows, worked out from the world as plain values so that
@@ -25,17 +24,12 @@ export function kindGlyph(kind: string): KindGlyph {
   return kind === "database" || kind === "storage" ? kind : "web";
 }
 
-// Escalation's threats are news about the defence, not signs of an attacker
-// on the host: their alerts leave a tile unsuspicious.
-const THREAT_ALERT_TITLES: ReadonlySet<string> = new Set([ADVISORY_ALERT_TITLE, EXPOSURE_ALERT_TITLE]);
-
-/** Hosts with at least one unresolved alert about attacker activity. */
-export function suspiciousHosts(alerts: Alert[]): Set<string> {
-  return new Set(
-    openAlerts({ alerts })
-      .filter((alert) => !THREAT_ALERT_TITLES.has(alert.title))
-      .map((alert) => alert.host),
-  );
+/**
+ * Hosts with at least one unresolved alert about attacker activity; a
+ * threat is news about the defence and leaves a tile unsuspicious.
+ */
+export function suspiciousHosts(world: Pick<WorldView, "alerts" | "alert_notices">): Set<string> {
+  return new Set(openAlerts(world).map((alert) => alert.host));
 }
 
 // Under escalation an advisory can reopen a public web server at any time,
@@ -46,7 +40,7 @@ function awaitsUpdate(server: Server, world: Pick<WorldView, "escalation">): boo
 
 export function rackTile(
   server: Server,
-  world: Pick<WorldView, "tick" | "catalog" | "escalation">,
+  world: Pick<WorldView, "tick" | "catalog" | "escalation" | "earnings">,
   suspicious: Set<string>,
   selectedHost: string,
 ): RackTile {
@@ -54,6 +48,7 @@ export function rackTile(
   const maintaining = inMaintenance(server);
   const online = isOnline(server);
   const isSuspicious = suspicious.has(server.id);
+  const earnings = world.earnings.find((entry) => entry.host === server.id);
   return {
     id: server.id,
     zone: server.zone,
@@ -74,10 +69,12 @@ export function rackTile(
             : server.deployed
               ? "SERVICE ONLINE"
               : "READY TO DEPLOY",
-    incomeText: incomeText(service, online),
+    incomeText: incomeText(earnings),
     noteText: maintaining
       ? `${server.maintenance_until - world.tick}s left`
-      : online
+      : earnings?.reason
+        ? earnings.reason
+        : online
         ? `${server.traffic} req/s`
         : server.isolated
           ? "offline"
@@ -85,11 +82,12 @@ export function rackTile(
   };
 }
 
-// The catalogue's rate, not the server's actual earnings: an online tile
-// shows what the service nets, an offline one what it costs to keep.
-function incomeText(service: ServiceSpec | undefined, online: boolean): string {
-  if (!service) return "";
-  return online ? `+$${service.revenue_per_min - service.cost_per_min}` : `\u2212$${service.cost_per_min}`;
+// What the server nets this minute as the core books it: a service cut off
+// from what it depends on costs its upkeep like an offline one.
+function incomeText(earnings: ServerEarnings | undefined): string {
+  if (!earnings) return "";
+  const net = earnings.net_per_min;
+  return net >= 0 ? `+$${net}` : `\u2212$${-net}`;
 }
 
 export function rackTileClass(tile: RackTile): string {
