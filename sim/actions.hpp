@@ -47,6 +47,9 @@ struct Action {
 // field fails with a line that says what is wrong.
 Result<Action> read_action(const nlohmann::json& json);
 
+// Every action's JSON "type", in declaration order, comma-separated.
+std::string action_type_list();
+
 // The action's checks and effects followed by the post-action review. A
 // refusal (its exact text) leaves the world unchanged.
 Status apply_action(World& world, const Action& action);

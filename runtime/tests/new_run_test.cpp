@@ -80,8 +80,8 @@ TEST_F(NewRun, BadArgumentsAnswerOneLineAndChangeNothing) {
         {"negative seed", {{"seed", -3}}, "Seed \"-3\" is not a whole number from 1 to 18446744073709551615."},
         {"fractional seed", {{"seed", 1.5}}, "Seed \"1.5\" is not a whole number from 1 to 18446744073709551615."},
         {"misspelt key would start a run nobody asked for", {{"rulset", "escalation"}},
-         "Unknown argument \"rulset\" for new_run: use ruleset, pace or seed."},
-        {"arguments not an object", json::array({"classic"}), "The arguments of new_run must be an object"},
+         "Unknown argument \"rulset\": use ruleset, pace or seed."},
+        {"arguments not an object", json::array({"classic"}), "The run settings must be a JSON object"},
         {"a line break in a value stays one line", {{"ruleset", "esc\nalation"}},
          "Unknown rule set \"esc alation\": use classic or escalation."},
     };
