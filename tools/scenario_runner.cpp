@@ -3,6 +3,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "accept_world.hpp"
 #include "authority.hpp"
 #include "console_command.hpp"
 #include "enum_names.hpp"
@@ -79,7 +80,7 @@ Result<std::string> new_world(ScenarioRunner::State& state, const nlohmann::json
 Result<std::string> load_world(ScenarioRunner::State& state, const nlohmann::json& command) {
     auto found = argument(command, "world");
     if (!found) return fail(found.error());
-    auto loaded = read_world(*found.value());
+    auto loaded = accept_world(*found.value());
     if (!loaded) return fail(loaded.error());
     state = ScenarioRunner::State{std::move(loaded).value(), ViewWriter{}};
     return std::string("true");
