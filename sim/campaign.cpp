@@ -8,6 +8,7 @@
 #include "money.hpp"
 #include "event_log.hpp"
 #include "generator.hpp"
+#include "zone.hpp"
 
 namespace vantorr {
 
@@ -88,7 +89,7 @@ Status start_campaign(World& world, CampaignKind kind) {
     if (!attack) return fail("Unknown exercise");
     std::vector<const Server*> candidates;
     for (const auto& server : world.servers) {
-        if (server.zone == "dmz" && is_online(server, world.tick)) candidates.push_back(&server);
+        if (in_zone(server, Zone::dmz) && is_online(server, world.tick)) candidates.push_back(&server);
     }
     if (candidates.empty()) return fail("Deploy and resume a web server first.");
     const std::string target = candidates[draw(world) % candidates.size()]->id;

@@ -13,6 +13,18 @@ namespace {
 
 std::string quoted(std::string_view text) { return "\"" + excerpt(text) + "\""; }
 
+// "a, b or c": every name in an enumeration's table.
+template <NamedEnum E>
+std::string name_choice() {
+    const auto& names = EnumNames<E>::names;
+    std::string choice;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) choice += i + 1 == names.size() ? " or " : ", ";
+        choice += names[i];
+    }
+    return choice;
+}
+
 Result<std::string> read_text(const nlohmann::json& value, std::string_view key) {
     if (!value.is_string()) return fail("Argument \"" + std::string(key) + "\" must be a string");
     return value.get<std::string>();
@@ -52,22 +64,18 @@ Status read_setting(RunSettings& settings, const std::string& key, const nlohman
 
 }  // namespace
 
-std::string_view rule_set_name(RuleSet rules) {
-    return rules == RuleSet::escalation ? "escalation" : "classic";
-}
+std::string_view rule_set_name(RuleSet rules) { return enum_name(rules); }
 
-std::string_view pace_name(Pace pace) { return pace == Pace::calm ? "calm" : "standard"; }
+std::string_view pace_name(Pace pace) { return enum_name(pace); }
 
 Result<RuleSet> parse_rule_set(std::string_view text) {
-    if (text == "classic") return RuleSet::classic;
-    if (text == "escalation") return RuleSet::escalation;
-    return fail("Unknown rule set " + quoted(text) + ": use classic or escalation.");
+    if (auto rules = enum_from_name<RuleSet>(text)) return *rules;
+    return fail("Unknown rule set " + quoted(text) + ": use " + name_choice<RuleSet>() + ".");
 }
 
 Result<Pace> parse_pace(std::string_view text) {
-    if (text == "standard") return Pace::standard;
-    if (text == "calm") return Pace::calm;
-    return fail("Unknown pace " + quoted(text) + ": use standard or calm.");
+    if (auto pace = enum_from_name<Pace>(text)) return *pace;
+    return fail("Unknown pace " + quoted(text) + ": use " + name_choice<Pace>() + ".");
 }
 
 Result<u64> parse_run_seed(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "enum_names.hpp"
 #include "model.hpp"
 #include "result.hpp"
 #include "starting_world.hpp"
@@ -13,6 +14,15 @@
 namespace vantorr {
 
 enum class RuleSet : u8 { classic, escalation };
+// the last enumerator: a name table is sized by it, so it moves with a new one
+inline constexpr RuleSet kLastRuleSet = RuleSet::escalation;
+
+template <>
+struct EnumNames<RuleSet> {
+    static constexpr auto names = std::to_array<std::string_view>({"classic", "escalation"});
+};
+static_assert(EnumNames<RuleSet>::names.size() == count_through(kLastRuleSet));
+
 // Pace (standard, calm) lives in model.hpp: an escalation world keeps it.
 
 struct RunSettings {
@@ -22,6 +32,7 @@ struct RunSettings {
     u64 seed = kDefaultRunSeed;
 };
 
+// Their names, from the tables (EnumNames).
 std::string_view rule_set_name(RuleSet rules);  // "classic", "escalation"
 std::string_view pace_name(Pace pace);          // "standard", "calm"
 
