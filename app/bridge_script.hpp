@@ -1,6 +1,8 @@
 #pragma once
 // The script the shell puts into the page before any of the page's own
 // scripts run: `window.vantorr.invoke(command, args)` and the drag regions.
+// It is written in the page's TypeScript (web/src/bridge/), type-checked and
+// tested there, and built into the program as one classic script.
 
 #include <string_view>
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "json_read.hpp"
+#include "accept_world.hpp"
 #include "json_write.hpp"
 #include "text_line.hpp"
 #include "tick.hpp"
@@ -24,20 +24,15 @@ void refused_with_a_line(const std::string& error) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto document = vantorr::parse_json_text(text);
-    if (!document) {
-        refused_with_a_line(document.error());
-        return 0;
-    }
-    auto world = vantorr::read_world(document.value());
+    // The steps the store takes with a save's world row, and the runner with
+    // a loaded world: every refusal here is one a player could meet.
+    auto world = vantorr::accept_world_text(text);
     if (!world) {
         refused_with_a_line(world.error());
         return 0;
     }
     const std::string written = vantorr::world_to_json(world.value());
-    auto again = vantorr::parse_json_text(written);
-    if (!again) std::abort();
-    auto reread = vantorr::read_world(again.value());
+    auto reread = vantorr::accept_world_text(written);
     if (!reread || !(reread.value() == world.value())) std::abort();
 
     for (int i = 0; i < kTicks; ++i) vantorr::tick(reread.value());

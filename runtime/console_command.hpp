@@ -47,16 +47,6 @@ std::string unknown_command_text(std::string_view name);
 // here too, so an unreadable action has one text wherever it is sent.
 Result<Action> read_action_argument(const nlohmann::json& action);
 
-// The arguments of "new_run": "ruleset" ("classic" or "escalation"), "pace"
-// ("standard" or "calm") and "seed" (a whole number from 1 to 2^64-1, as a
-// JSON number or as decimal text, for pages whose numbers stop at 2^53),
-// each optional: a missing one takes RunSettings' default (classic, standard,
-// kDefaultRunSeed). Unlike the other commands, any other key is refused
-// ("Unknown argument \"rulset\" for new_run: use ruleset, pace or seed."):
-// a misspelt key would otherwise start a run the player did not ask for.
-// Every failure is one line.
-Result<RunSettings> read_run_settings(const nlohmann::json& arguments);
-
 // True for the command names above: a front door that also answers other
 // requests (window operations) routes these to the runtime.
 bool is_console_command_name(std::string_view name);

@@ -4,7 +4,9 @@
 // and --seed=N. Their values are checked before anything is opened, so a
 // mistyped option changes nothing.
 
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "result.hpp"
@@ -12,11 +14,10 @@
 
 namespace vantorr {
 
-// The three options as given; each may be missing.
+// The options given so far, each value as typed under the name of the run
+// setting it gives ("ruleset", "pace", "seed"), for read_run_settings.
 struct NewRunOptions {
-    std::optional<RuleSet> rules;
-    std::optional<Pace> pace;
-    std::optional<u64> seed;
+    nlohmann::json given = nlohmann::json::object();
 };
 
 // "--new-run", "--pace" or "--seed".
@@ -32,13 +33,14 @@ bool is_new_run_option(std::string_view name);
 Result<std::optional<RunSettings>> new_run_settings(const NewRunOptions& options);
 
 // The options' lines for --help, in the layout of both programs' help.
-inline constexpr std::string_view kNewRunHelp =
+inline const std::string kNewRunHelp =
     "  --new-run=RULES      start a new run before playing: RULES is classic or\n"
     "                       escalation; the current save is kept beside it as\n"
     "                       world-DATE.sqlite (UTC date and time)\n"
     "  --pace=PACE          with --new-run: standard or calm (escalation's threats\n"
     "                       come half as often); default standard\n"
     "  --seed=N             with --new-run: the run's seed, a whole number from 1\n"
-    "                       to 18446744073709551615; default 42\n";
+    "                       to 18446744073709551615; default " +
+    std::to_string(kDefaultRunSeed) + "\n";
 
 }  // namespace vantorr

@@ -408,4 +408,6 @@ Status apply_action(World& world, const Action& action) {
     return {};
 }
 
+std::string action_type_list() { return type_list(); }
+
 }  // namespace vantorr

@@ -56,6 +56,9 @@ std::string_view action_type_name(Action::Type type);
 // message the operator needs), and no host is isolated mid-maintenance.
 bool offers_host_action(const World& world, const Server& server, Action::Type type);
 
+// Every action's JSON "type", in declaration order, comma-separated.
+std::string action_type_list();
+
 // The action's checks and effects followed by the post-action review. A
 // refusal (its exact text) leaves the world unchanged.
 Status apply_action(World& world, const Action& action);

@@ -9,6 +9,7 @@
 #include "event_log.hpp"
 #include "generator.hpp"
 #include "recommendations.hpp"
+#include "zone.hpp"
 
 namespace vantorr {
 
@@ -82,7 +83,7 @@ Status start_campaign(World& world, CampaignKind kind) {
     if (!attack) return fail("Unknown exercise");
     std::vector<const Server*> candidates;
     for (const auto& server : world.servers) {
-        if (server.zone == "dmz" && is_online(server, world.tick)) candidates.push_back(&server);
+        if (in_zone(server, Zone::dmz) && is_online(server, world.tick)) candidates.push_back(&server);
     }
     if (candidates.empty()) return fail("Deploy and resume a web server first.");
     const std::string target = candidates[draw(world) % candidates.size()]->id;

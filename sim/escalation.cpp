@@ -6,6 +6,7 @@
 #include "event_log.hpp"
 #include "generator.hpp"
 #include "money.hpp"
+#include "zone.hpp"
 
 namespace vantorr {
 
@@ -23,7 +24,7 @@ u64 paced(const EscalationState& state, u64 seconds) {
 }
 
 // The public web tier: the servers campaigns come in through.
-bool is_web_server(const Server& server) { return server.zone == "dmz"; }
+bool is_web_server(const Server& server) { return in_zone(server, Zone::dmz); }
 
 }  // namespace
 
@@ -119,7 +120,7 @@ bool advisory_exploitable(const World& world, std::string_view host) {
 
 bool earns_revenue(const World& world, const Server& server) {
     if (!is_online(server, world.tick)) return false;
-    return server.zone != "internal" || !internal_services_starved(world);
+    return !in_zone(server, Zone::internal) || !internal_services_starved(world);
 }
 
 i64 breach_cost_of(u64 megabytes) {

@@ -2,10 +2,11 @@
 // The escalation rule set: its state, its generator, the schedule of its
 // threats (security advisories and credential leaks) and the small rules the
 // clock, the campaign and the actions ask about. A world plays by these rules
-// exactly when it holds an EscalationState; every caller checks
-// `world.escalation` first, so a classic world never reaches this code and
-// never draws from escalation's generator. The figures are in
-// escalation_rules.hpp.
+// exactly when it holds an EscalationState. The revenue and breach questions
+// below are asked of every world and answer a classic one by the classic
+// rules; everything else is reached only after a check of
+// `world.escalation`, so a classic world never draws from escalation's
+// generator. The figures are in escalation_rules.hpp.
 
 #include <optional>
 #include <string_view>

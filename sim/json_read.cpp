@@ -1,7 +1,6 @@
 #include "json_read.hpp"
 
 #include "text_line.hpp"
-#include "world_check.hpp"
 
 namespace vantorr {
 
@@ -115,14 +114,6 @@ Result<World> parse_world_json(std::string_view text) {
     auto document = parse_json_text(text);
     if (!document) return fail(document.error());
     return read_model<World>(document.value());
-}
-
-Result<World> read_world(const nlohmann::json& json) {
-    auto world = read_model<World>(json);
-    if (!world) return world;
-    if (world.value().format_version != kFormatVersion) return fail("Unsupported world format");
-    if (auto checked = check_world(world.value()); !checked) return fail(checked.error());
-    return world;
 }
 
 }  // namespace vantorr

@@ -171,11 +171,8 @@ Result<T> read_model(const nlohmann::json& json) {
 // Parses JSON text into a document; failures carry the parser's line and column.
 Result<nlohmann::json> parse_json_text(std::string_view text);
 
-// JSON text → World, by the rules above (syntax and field rules only).
+// JSON text → World, by the rules above (syntax and field rules only). A
+// world from outside goes through accept_world (accept_world.hpp) instead.
 Result<World> parse_world_json(std::string_view text);
-
-// The whole reading path used for outside worlds: parse, then the format
-// version ("Unsupported world format"), then check_world (world_check.hpp).
-Result<World> read_world(const nlohmann::json& json);
 
 }  // namespace vantorr

@@ -1,6 +1,7 @@
 #include "reachability.hpp"
 
 #include "rack.hpp"
+#include "zone.hpp"
 
 namespace vantorr {
 
@@ -29,8 +30,8 @@ bool can_connect(const World& world, std::string_view source, std::string_view d
     if (to && !is_online(*to, world.tick)) return false;
     if (denied_by_rule(world.network, source, destination, service)) return false;
     if (!to) return true;                  // toward an outside address
-    if (!from) return to->zone == "dmz";   // outside endpoints reach only the DMZ
-    const bool crosses_segment = from->zone == "dmz" && to->zone == "internal" && service == "ssh";
+    if (!from) return in_zone(*to, Zone::dmz);  // outside endpoints reach only the DMZ
+    const bool crosses_segment = in_zone(*from, Zone::dmz) && in_zone(*to, Zone::internal) && service == "ssh";
     return !(world.network.segmented && crosses_segment);
 }
 

@@ -19,7 +19,7 @@ Attacker persona(std::string id, std::string name, std::string archetype, u8 ski
 World starting_world() {
     World world;
     world.cash = 160 * kMicrosPerDollar;
-    world.seed = 42;
+    world.seed = kDefaultRunSeed;
     world.next_attack_tick = kFirstAttackTick;
     world.user = User{"deploy", true, {}, Credential{1, true}};
     world.attackers = {

@@ -9,7 +9,10 @@ namespace vantorr {
 // console's guide tells the player).
 inline constexpr u64 kFirstAttackTick = 45;
 
-// One deployed "WEB-01", $160.00, seed 42, three personas, the "auth-burst"
+// The seed of a run nobody chose one for: the starting world's.
+inline constexpr u64 kDefaultRunSeed = 42;
+
+// One deployed "WEB-01", $160.00, the default seed, three personas, the "auth-burst"
 // rule and a single start-up event.
 World starting_world();
 

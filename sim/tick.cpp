@@ -14,6 +14,7 @@
 #include "progression.hpp"
 #include "event_log.hpp"
 #include "generator.hpp"
+#include "zone.hpp"
 
 namespace vantorr {
 
@@ -48,7 +49,7 @@ std::vector<CompletedMaintenance> update_servers(World& world) {
             server.traffic = (static_cast<u64>(server.id.size()) + 7 * world.tick) % 31 + 12;
             // Escalation: an internal service up but cut off from the account
             // or the web tier loses its revenue without being down.
-            if (starved && server.zone == "internal" && service) {
+            if (starved && in_zone(server, Zone::internal) && service) {
                 server.lost_revenue = add_money(server.lost_revenue, service->revenue_per_min * kMicrosPerDollar / 60);
             }
         } else {

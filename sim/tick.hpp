@@ -6,8 +6,9 @@
 namespace vantorr {
 
 // Phases, in order: pause, counter, servers, maintenance results, money,
-// routine traffic, campaign start, campaign progression, detection with the
-// timeline update, and closing a finished campaign. Never fails.
+// routine traffic, escalation's due threat (escalation worlds only), campaign
+// start, campaign progression, detection with the timeline update, and
+// closing a finished campaign. Never fails.
 void tick(World& world);
 
 }  // namespace vantorr

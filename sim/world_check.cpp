@@ -1,6 +1,5 @@
 #include "world_check.hpp"
 
-#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,55 +23,56 @@ std::string at(const JsonPath& path) { return path.text().empty() ? std::string(
 
 // ---- 1. list bounds ---------------------------------------------------------------
 
-std::optional<std::string> too_long(std::string_view list, std::size_t size, std::size_t bound) {
-    if (size <= bound) return std::nullopt;
-    return std::string(list) + " has " + std::to_string(size) + " entries; the game keeps at most " +
-           std::to_string(bound);
+Status too_long(std::string_view list, std::size_t size, std::size_t bound) {
+    if (size <= bound) return {};
+    return fail(std::string(list) + " has " + std::to_string(size) + " entries; the game keeps at most " +
+                std::to_string(bound));
 }
 
-std::optional<std::string> check_list_bounds(const World& world) {
-    if (auto failure = too_long("servers", world.servers.size(), kRackCapacity)) return failure;
-    if (auto failure = too_long("events", world.events.size(), kMaxEvents)) return failure;
-    if (auto failure = too_long("alerts", world.alerts.size(), kMaxAlerts)) return failure;
-    if (auto failure = too_long("reports", world.reports.size(), kMaxReports)) return failure;
+Status check_list_bounds(const World& world) {
+    if (auto status = too_long("servers", world.servers.size(), kRackCapacity); !status) return status;
+    if (auto status = too_long("events", world.events.size(), kMaxEvents); !status) return status;
+    if (auto status = too_long("alerts", world.alerts.size(), kMaxAlerts); !status) return status;
+    if (auto status = too_long("reports", world.reports.size(), kMaxReports); !status) return status;
     if (world.campaign) {
-        if (auto failure = too_long("campaign.timeline", world.campaign->timeline.size(), kMaxTimeline)) return failure;
+        const auto size = world.campaign->timeline.size();
+        if (auto status = too_long("campaign.timeline", size, kMaxTimeline); !status) return status;
     }
     for (std::size_t i = 0; i < world.reports.size(); ++i) {
         const auto name = "reports[" + std::to_string(i) + "].timeline";
-        if (auto failure = too_long(name, world.reports[i].timeline.size(), kMaxTimeline)) return failure;
+        if (auto status = too_long(name, world.reports[i].timeline.size(), kMaxTimeline); !status) return status;
     }
-    return std::nullopt;
+    return {};
 }
 
 // ---- 2. every text, counter and amount, walked through the JSON schemas ---------------
 
 class ValueBounds {
 public:
-    std::optional<std::string> failure;
+    Status status;
 
     template <class T>
     void visit(const T& value) {
-        if (failure) return;
+        if (!status) return;
         if constexpr (std::is_same_v<T, std::string>) {
             if (value.size() > kMaxTextBytes) {
-                fail("text" + at(path_) + " is " + std::to_string(value.size()) + " bytes long; at most " +
+                refuse("text" + at(path_) + " is " + std::to_string(value.size()) + " bytes long; at most " +
                      std::to_string(kMaxTextBytes));
             }
         } else if constexpr (std::is_same_v<T, u64>) {
             if (value > kMaxCounter) {
-                fail("value" + at(path_) + " leaves no room to grow: " + std::to_string(value) + ", at most " +
+                refuse("value" + at(path_) + " leaves no room to grow: " + std::to_string(value) + ", at most " +
                      std::to_string(kMaxCounter));
             }
         } else if constexpr (std::is_same_v<T, i64>) {
             if (value > kMaxMoney || value < -kMaxMoney) {
-                fail("amount" + at(path_) + " is out of range: " + std::to_string(value) + ", at most \xC2\xB1" +
+                refuse("amount" + at(path_) + " is out of range: " + std::to_string(value) + ", at most \xC2\xB1" +
                      std::to_string(kMaxMoney));
             }
         } else if constexpr (json_detail::IsOptional<T>::value) {
             if (value) visit(*value);
         } else if constexpr (json_detail::IsVector<T>::value) {
-            for (std::size_t i = 0; i < value.size() && !failure; ++i) {
+            for (std::size_t i = 0; i < value.size() && status; ++i) {
                 path_.push(i);
                 visit(value[i]);
                 path_.pop();
@@ -110,61 +110,59 @@ private:
             Schema<Record>::fields);
     }
 
-    void fail(std::string text) { failure = std::move(text); }
+    void refuse(std::string text) { status = fail(std::move(text)); }
 
     JsonPath path_;
 };
 
 // ---- 3 to 5 ------------------------------------------------------------------------
 
-std::optional<std::string> check_money_remainder(const World& world) {
-    if (world.money_remainder >= -kMaxMoneyRemainder && world.money_remainder <= kMaxMoneyRemainder) {
-        return std::nullopt;
-    }
-    return "money_remainder " + std::to_string(world.money_remainder) + " is out of range " +
-           std::to_string(-kMaxMoneyRemainder) + " to " + std::to_string(kMaxMoneyRemainder);
+Status check_money_remainder(const World& world) {
+    if (world.money_remainder >= -kMaxMoneyRemainder && world.money_remainder <= kMaxMoneyRemainder) return {};
+    return fail("money_remainder " + std::to_string(world.money_remainder) + " is out of range " +
+                std::to_string(-kMaxMoneyRemainder) + " to " + std::to_string(kMaxMoneyRemainder));
 }
 
-std::optional<std::string> check_event_ids(const World& world) {
+Status check_event_ids(const World& world) {
     for (std::size_t i = 0; i < world.events.size(); ++i) {
         const u64 id = world.events[i].id;
         const auto where = " at events[" + std::to_string(i) + "].id";
         if (i > 0 && id <= world.events[i - 1].id) {
-            return "event id " + std::to_string(id) + where + " does not follow " +
-                   std::to_string(world.events[i - 1].id);
+            return fail("event id " + std::to_string(id) + where + " does not follow " +
+                        std::to_string(world.events[i - 1].id));
         }
         if (id >= world.next_event) {
-            return "event id " + std::to_string(id) + where + " is not below next_event " +
-                   std::to_string(world.next_event);
+            return fail("event id " + std::to_string(id) + where + " is not below next_event " +
+                        std::to_string(world.next_event));
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> check_unique_server_ids(const World& world) {
+Status check_unique_server_ids(const World& world) {
     std::set<std::string_view> seen;
     for (std::size_t i = 0; i < world.servers.size(); ++i) {
         const auto& id = world.servers[i].id;
         if (!seen.insert(id).second) {
-            return "duplicate server id `" + excerpt(id) + "` at servers[" + std::to_string(i) + "].id";
+            return fail("duplicate server id `" + excerpt(id) + "` at servers[" + std::to_string(i) + "].id");
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 // ---- 7. the escalation state -----------------------------------------------------
 
-std::optional<std::string> check_escalation(const World& world) {
-    if (!world.escalation) return std::nullopt;
+Status check_escalation(const World& world) {
+    if (!world.escalation) return {};
     const EscalationState& state = *world.escalation;
     if (state.ruleset_version != escalation_rules::kRulesVersion) {
-        return "escalation.ruleset_version " + std::to_string(state.ruleset_version) +
-               " is not a version of the escalation rules this program knows (" +
-               std::to_string(escalation_rules::kRulesVersion) + ")";
+        return fail("escalation.ruleset_version " + std::to_string(state.ruleset_version) +
+                    " is not a version of the escalation rules this program knows (" +
+                    std::to_string(escalation_rules::kRulesVersion) + ")");
     }
     // xorshift64 never leaves 0: the threats would come in a fixed order.
-    if (state.generator == 0) return "escalation.generator is 0; the generator would never move";
-    return std::nullopt;
+    if (state.generator == 0) return fail("escalation.generator is 0; the generator would never move");
+    return {};
 }
 
 Status check_world_references(const World& world) {
@@ -184,18 +182,20 @@ Status check_world_references(const World& world) {
     return {};
 }
 
+Status check_value_bounds(const World& world) {
+    ValueBounds bounds;
+    bounds.visit(world);
+    return bounds.status;
+}
+
 }  // namespace
 
 Status check_world(const World& world) {
-    if (auto failure = check_list_bounds(world)) return fail(*failure);
-    ValueBounds bounds;
-    bounds.visit(world);
-    if (bounds.failure) return fail(*bounds.failure);
-    if (auto failure = check_money_remainder(world)) return fail(*failure);
-    if (auto failure = check_event_ids(world)) return fail(*failure);
-    if (auto failure = check_unique_server_ids(world)) return fail(*failure);
-    if (auto status = check_world_references(world); !status) return status;
-    if (auto failure = check_escalation(world)) return fail(*failure);
+    // In the order world_check.hpp lists; the first broken rule is the answer.
+    for (const auto check : {check_list_bounds, check_value_bounds, check_money_remainder, check_event_ids,
+                             check_unique_server_ids, check_world_references, check_escalation}) {
+        if (auto status = check(world); !status) return status;
+    }
     return {};
 }
 

@@ -3,11 +3,10 @@
 #include <chrono>
 #include <initializer_list>
 
+#include "accept_world.hpp"
 #include "json_read.hpp"
 #include "json_write.hpp"
-#include "text_line.hpp"
 #include "starting_world.hpp"
-#include "world_check.hpp"
 
 namespace vantorr {
 
@@ -117,21 +116,15 @@ Result<SnapshotRow> read_snapshot_row(const Statement& statement) {
     return SnapshotRow{format_version.value(), statement.column_text(1)};
 }
 
-// What is wrong with a saved world, as the line start-up shows: whatever the
-// file holds, the line is valid UTF-8 and short.
-Failure unreadable(const std::string& problem) { return fail("Save could not be read: " + one_line(problem)); }
+// What comes before what is wrong with a saved world, in the line start-up
+// shows; accept_world makes the rest one short line of valid UTF-8.
+constexpr std::string_view kUnreadableSave = "Save could not be read: ";
 
 Result<World> world_from_row(const SnapshotRow& row) {
     if (row.format_version != kSnapshotFormat) {
         return fail("Unsupported save format; existing save was not modified.");
     }
-    auto world = parse_world_json(row.state_json);
-    if (!world) return unreadable(world.error());
-    if (world.value().format_version != kFormatVersion) return fail("Unsupported world format");
-    // A damaged or hand-edited save is refused here, where the player can
-    // still be told, rather than misbehaving in a tick or in every later save.
-    if (auto checked = check_world(world.value()); !checked) return unreadable(checked.error());
-    return world;
+    return accept_world_text(row.state_json, kUnreadableSave);
 }
 
 // ---- save ---------------------------------------------------------------------

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (request.value() == vantorr::SimRequest::ShowHelp) {
-        std::fputs(std::string(vantorr::kSimUsage).c_str(), stdout);
+        std::fputs(vantorr::sim_usage().c_str(), stdout);
         return 0;
     }
     if (request.value() == vantorr::SimRequest::ShowVersion) {

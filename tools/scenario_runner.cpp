@@ -3,6 +3,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "accept_world.hpp"
 #include "authority.hpp"
 #include "console_command.hpp"
 #include "enum_names.hpp"
@@ -63,42 +64,12 @@ Result<std::string> defender_view_json(ScenarioRunner::State& state) {
 // decision succeeds, so a refusal leaves the world as it was.
 using CommandHandler = Result<std::string> (*)(ScenarioRunner::State& state, const nlohmann::json& command);
 
-// A seed as a number, or as its decimal text for a seed above what a
-// script's JSON numbers hold exactly.
-Result<u64> seed_argument(const nlohmann::json& seed) {
-    if (seed.is_string()) return parse_run_seed(seed.get<std::string>());
-    if (seed.is_number_unsigned() && seed.get<u64>() != 0) return seed.get<u64>();
-    return fail("Argument \"seed\" must be a whole number from 1 to 18446744073709551615");
-}
-
-// The run settings of "new": each argument optional, the defaults those of a
-// new player's run (classic, standard, the default seed).
-Result<RunSettings> run_settings_argument(const nlohmann::json& command) {
-    RunSettings settings;
-    if (command.contains("ruleset")) {
-        auto name = string_argument(command, "ruleset");
-        if (!name) return fail(name.error());
-        auto rules = parse_rule_set(name.value());
-        if (!rules) return fail(rules.error());
-        settings.rules = rules.value();
-    }
-    if (command.contains("pace")) {
-        auto name = string_argument(command, "pace");
-        if (!name) return fail(name.error());
-        auto pace = parse_pace(name.value());
-        if (!pace) return fail(pace.error());
-        settings.pace = pace.value();
-    }
-    if (const auto seed = command.find("seed"); seed != command.end()) {
-        auto parsed = seed_argument(*seed);
-        if (!parsed) return fail(parsed.error());
-        settings.seed = parsed.value();
-    }
-    return settings;
-}
-
+// Every key but "cmd" is a run setting, read by the console's reader: a
+// misspelt one is refused here as it is there.
 Result<std::string> new_world(ScenarioRunner::State& state, const nlohmann::json& command) {
-    auto settings = run_settings_argument(command);
+    nlohmann::json given = command;
+    given.erase("cmd");
+    auto settings = read_run_settings(given);
     if (!settings) return fail(settings.error());
     auto world = new_run_world(settings.value());
     if (!world) return fail(world.error());
@@ -109,7 +80,7 @@ Result<std::string> new_world(ScenarioRunner::State& state, const nlohmann::json
 Result<std::string> load_world(ScenarioRunner::State& state, const nlohmann::json& command) {
     auto found = argument(command, "world");
     if (!found) return fail(found.error());
-    auto loaded = read_world(*found.value());
+    auto loaded = accept_world(*found.value());
     if (!loaded) return fail(loaded.error());
     state = ScenarioRunner::State{std::move(loaded).value(), ViewWriter{}};
     return std::string("true");

@@ -317,9 +317,10 @@ TEST(ScenarioRunnerNew, BadRunSettingsAnswerOneLineAndKeepTheWorld) {
         {R"({"cmd":"new","ruleset":"chaos"})", "Unknown rule set \"chaos\": use classic or escalation."},
         {R"({"cmd":"new","ruleset":1})", "Argument \"ruleset\" must be a string"},
         {R"({"cmd":"new","pace":"fast"})", "Unknown pace \"fast\": use standard or calm."},
-        {R"({"cmd":"new","seed":0})", "Argument \"seed\" must be a whole number from 1 to 18446744073709551615"},
-        {R"({"cmd":"new","seed":-4})", "Argument \"seed\" must be a whole number from 1 to 18446744073709551615"},
+        {R"({"cmd":"new","seed":0})", "Seed \"0\" is not a whole number from 1 to 18446744073709551615."},
+        {R"({"cmd":"new","seed":-4})", "Seed \"-4\" is not a whole number from 1 to 18446744073709551615."},
         {R"({"cmd":"new","seed":"0"})", "Seed \"0\" is not a whole number from 1 to 18446744073709551615."},
+        {R"({"cmd":"new","rulset":"escalation"})", "Unknown argument \"rulset\": use ruleset, pace or seed."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ask(runner, c.line), nlohmann::json({{"error", c.error}})) << c.line;

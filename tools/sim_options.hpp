@@ -12,47 +12,9 @@ namespace vantorr {
 
 // Laid out the way help2man reads it (the manual page is made from it): the
 // usage line, a one-line summary (the page's name line), paragraphs, then
-// "Options:" and "Examples:".
-inline constexpr std::string_view kSimUsage =
-    "Usage: vantorr-sim [OPTION]... < COMMANDS\n"
-    "Drive the Vantorr simulation headlessly, one JSON command per line.\n"
-    "\n"
-    "Reads one JSON command per line on standard input and writes one compact JSON\n"
-    "line per command on standard output, {\"ok\": VALUE} or {\"error\": \"text\"}, until\n"
-    "the input ends. It starts with the starting world, goes on after a refused\n"
-    "command, and writes no file but the saves it is asked for. For tests,\n"
-    "benchmarks and scenario authors.\n"
-    "\n"
-    "Commands:\n"
-    "  {\"cmd\":\"new\"}\n"
-    "                       start over with the starting world; true\n"
-    "  {\"cmd\":\"load\",\"world\":{...}}\n"
-    "                       replace the world by a World JSON object (read like a\n"
-    "                       save); true\n"
-    "  {\"cmd\":\"tick\",\"n\":N}\n"
-    "                       N clock steps; the new tick\n"
-    "  {\"cmd\":\"world\"}\n"
-    "                       the World JSON object\n"
-    "  {\"cmd\":\"act\",\"action\":{\"type\":\"isolate\",\"host\":\"WEB-01\"}}\n"
-    "                       an operator action; the defender view after it\n"
-    "  {\"cmd\":\"attack\",\"player_id\":\"p\",\"campaign_id\":1,\"operation\":\"OP\"}\n"
-    "                       an attacker decision (OP is, for example,\n"
-    "                       collect_records); true\n"
-    "  {\"cmd\":\"view\"}\n"
-    "                       the defender view\n"
-    "  {\"cmd\":\"search\",\"query\":\"host = WEB-01\"}\n"
-    "                       the matching events\n"
-    "  {\"cmd\":\"save\",\"data_dir\":\"DIR\"}\n"
-    "                       write the world as the save world.sqlite in DIR (made\n"
-    "                       when missing), ready for vantorr-web --data-dir DIR; true\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help           print this help and exit\n"
-    "  --version            print the name and version and exit\n"
-    "\n"
-    "Examples:\n"
-    "  $ echo '{\"cmd\":\"tick\",\"n\":80}' | vantorr-sim\n"
-    "  $ vantorr-sim < scenario.jsonl > answers.jsonl\n";
+// "Commands:", "Options:" and "Examples:". Every argument of every command is
+// named; the action types and the default seed come from the core.
+std::string sim_usage();
 
 enum class SimRequest { Run, ShowHelp, ShowVersion };
 

@@ -1,7 +1,8 @@
-# Builds the console page with Vite into OUT_DIR. Run as a script by the
-# build (cmake -P) so that a missing package install stops it with advice
-# instead of an obscure npm failure.
-#   -DPAGE_DIR=<web folder> -DOUT_DIR=<output folder>
+# Builds the console page with Vite into OUT_DIR, and the desktop program's
+# bridge script (src/bridge/, vite.bridge.config.ts) into BRIDGE_OUT_DIR. Run
+# as a script by the build (cmake -P) so that a missing package install stops
+# it with advice instead of an obscure npm failure.
+#   -DPAGE_DIR=<web folder> -DOUT_DIR=<output folder> -DBRIDGE_OUT_DIR=<folder>
 #   -DCONTRACT=<the generated contract module> -DTSCONFIG=<tsconfig naming it>
 #   [-DANALYTICS_ENDPOINT=<url or /path>] [-DANALYTICS_KEY=<project key>]
 
@@ -34,4 +35,14 @@ execute_process(
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "Building the console page failed (vite build in web/).")
+endif()
+
+# Type-checked above with the page (tsconfig.json holds src/bridge/ too).
+execute_process(
+  COMMAND "${PAGE_DIR}/node_modules/.bin/vite" build --config vite.bridge.config.ts
+          --outDir "${BRIDGE_OUT_DIR}" --emptyOutDir --logLevel warn
+  WORKING_DIRECTORY "${PAGE_DIR}"
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "Building the desktop bridge script failed (vite build in web/).")
 endif()

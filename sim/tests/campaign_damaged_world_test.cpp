@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "accept_world.hpp"
 #include "campaign_fixtures.hpp"
 #include "json_read.hpp"
 #include "json_write.hpp"
@@ -28,7 +29,7 @@ TEST(DamagedWorld, ReadingRefusesNamesTheProgramDoesNotKnow) {
     for (const auto& c : cases) {
         nlohmann::json json = nlohmann::json::parse(world_to_json(with_campaign("brute_force")));
         c.damage(json);
-        const auto read = read_world(json);
+        const auto read = accept_world(json);
         if (!c.named) {
             EXPECT_TRUE(read.ok()) << c.why << ": " << read.error();
             continue;

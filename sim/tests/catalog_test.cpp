@@ -2,6 +2,7 @@
 
 #include "catalog.hpp"
 #include "enum_names.hpp"
+#include "zone.hpp"
 
 namespace vantorr {
 namespace {
@@ -18,6 +19,16 @@ TEST(Catalog, LooksUpKindsByteForByte) {
         EXPECT_NE(attack_spec(static_cast<CampaignKind>(i)), nullptr) << i;
     }
     EXPECT_EQ(catalog().services.size(), 3u);
+}
+
+// The rules ask in_zone about a server, whose zone the catalogue gave it: a
+// zone the table does not name would leave that server in neither zone.
+TEST(Catalog, PutsEveryServiceInANamedZone) {
+    for (const auto& service : catalog().services) {
+        EXPECT_TRUE(enum_from_name<Zone>(service.zone)) << service.kind << ": " << service.zone;
+    }
+    EXPECT_EQ(service_spec("web")->zone, enum_name(Zone::dmz));
+    EXPECT_EQ(service_spec("database")->zone, enum_name(Zone::internal));
 }
 
 }  // namespace

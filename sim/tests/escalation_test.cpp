@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "accept_world.hpp"
 #include "action_fixtures.hpp"
 #include "detection.hpp"
 #include "escalation.hpp"
@@ -345,7 +346,7 @@ TEST(EscalationWorld, RoundTripsThroughJsonAndOldSavesReadAsClassic) {
     run_ticks(world, 900);
     ASSERT_GT(world.escalation->advisories + world.escalation->leaks, 0u);
     const std::string json = world_to_json(world);
-    auto read = read_world(parse_json_text(json).value());
+    auto read = accept_world(parse_json_text(json).value());
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read.value(), world);
     EXPECT_EQ(world_to_json(read.value()), json);
@@ -353,11 +354,11 @@ TEST(EscalationWorld, RoundTripsThroughJsonAndOldSavesReadAsClassic) {
     // A save from before the rule sets has no "escalation" key at all.
     auto old = parse_json_text(world_to_json(starting_world())).value();
     ASSERT_FALSE(old.contains("escalation"));
-    auto classic = read_world(old);
+    auto classic = accept_world(old);
     ASSERT_TRUE(classic.ok()) << classic.error();
     EXPECT_FALSE(classic.value().escalation);
     old["escalation"] = nullptr;
-    EXPECT_FALSE(read_world(old).value().escalation);
+    EXPECT_FALSE(accept_world(old).value().escalation);
 }
 
 TEST(EscalationWorld, ADamagedStateIsRefusedInOneLine) {
@@ -376,14 +377,14 @@ TEST(EscalationWorld, ADamagedStateIsRefusedInOneLine) {
     for (const auto& c : cases) {
         auto damaged = json;
         damaged["escalation"][c.key] = c.value;
-        const auto read = read_world(damaged);
+        const auto read = accept_world(damaged);
         ASSERT_FALSE(read.ok()) << c.key;
         EXPECT_EQ(read.error(), c.error);
     }
     // The generator may use every bit; other counters keep their bound.
     auto wide = json;
     wide["escalation"]["generator"] = ~u64{0};
-    EXPECT_TRUE(read_world(wide).ok());
+    EXPECT_TRUE(accept_world(wide).ok());
 }
 
 TEST(EscalationWorld, TheViewShowsThePaceAndTheBreachButNotTheSchedule) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "accept_world.hpp"
 #include "full_size_world.hpp"
 #include "json_read.hpp"
 #include "json_write.hpp"
@@ -170,17 +171,17 @@ TEST(WorldJson, MalformedTextNamesLineAndColumn) {
 TEST(WorldJson, DamagedReferencesAndOtherFormatsAreRefusedByTheWorldReader) {
     auto document = starting_document();
     document["format_version"] = 2;
-    EXPECT_EQ(read_world(document).error(), "Unsupported world format");
+    EXPECT_EQ(accept_world(document).error(), "Unsupported world format");
 
     document = starting_document();
     document["servers"][0]["kind"] = "mainframe";
-    EXPECT_EQ(read_world(document).error(), "unknown server kind `mainframe` at servers[0].kind");
+    EXPECT_EQ(accept_world(document).error(), "unknown server kind `mainframe` at servers[0].kind");
 
     document = starting_document();
     auto campaign = nlohmann::json::parse(to_json(test_support::full_size_world().campaign));
     campaign["attacker"] = "ghost";
     document["campaign"] = campaign;
-    EXPECT_EQ(read_world(document).error(), "unknown attacker `ghost` at campaign.attacker");
+    EXPECT_EQ(accept_world(document).error(), "unknown attacker `ghost` at campaign.attacker");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "accept_world.hpp"
 #include "full_size_world.hpp"
 #include "json_read.hpp"
 #include "json_write.hpp"
@@ -118,7 +119,7 @@ TEST(WorldCheck, QuotedValuesAreShortValidUtf8) {
 TEST(WorldCheck, TheWorldReaderRefusesWhatTheCheckRefuses) {
     auto document = nlohmann::json::parse(world_to_json(starting_world()));
     document["money_remainder"] = -75;
-    EXPECT_EQ(read_world(document).error(), "money_remainder -75 is out of range -59 to 59");
+    EXPECT_EQ(accept_world(document).error(), "money_remainder -75 is out of range -59 to 59");
 }
 
 TEST(Money, SumsSaturateAtTheBoundInsteadOfOverflowing) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "zone.hpp"
+
 namespace vantorr::balance {
 
 namespace {
@@ -16,7 +18,7 @@ bool shows_intruder(const SecurityEvent& event) {
 
 bool owns_internal_server(const WorldView& view) {
     return std::any_of(view.servers.begin(), view.servers.end(),
-                       [](const Server& server) { return server.zone == "internal"; });
+                       [](const Server& server) { return in_zone(server, Zone::internal); });
 }
 
 bool is_blocked(const WorldView& view, std::string_view source_ip) {

@@ -6,6 +6,7 @@
 
 #include "catalog.hpp"
 #include "console_reading.hpp"
+#include "zone.hpp"
 
 namespace vantorr::balance {
 
@@ -42,7 +43,7 @@ Wishes fixed_opening(const WorldView& view) {
 Wishes patch_web_servers(const WorldView& view) {
     Wishes wishes;
     for (const auto& server : view.servers) {
-        if (server.zone == "dmz" && server.deployed && !server.patched && !busy(view, server)) {
+        if (in_zone(server, Zone::dmz) && server.deployed && !server.patched && !busy(view, server)) {
             wishes.push_back(wish("patch " + server.id, Action::Type::Patch, server.id));
         }
     }
@@ -83,7 +84,7 @@ Wishes clean_intruded_hosts(const WorldView& view, bool reconnect_web) {
     }
     for (const auto& server : view.servers) {
         const bool clean = std::find(intruded.begin(), intruded.end(), server.id) == intruded.end();
-        const bool may_reconnect = reconnect_web || server.zone != "dmz";
+        const bool may_reconnect = reconnect_web || !in_zone(server, Zone::dmz);
         if (server.isolated && clean && may_reconnect && !busy(view, server)) {
             wishes.push_back(wish("resume " + server.id, Action::Type::Resume, server.id));
         }
@@ -185,7 +186,7 @@ Wishes web_only_account_off(const WorldView& view) {
 Wishes internal_behind_isolated_web(const WorldView& view) {
     Wishes wishes = defend(view, false);
     for (const auto& server : view.servers) {
-        if (server.zone == "dmz" && !server.isolated) {
+        if (in_zone(server, Zone::dmz) && !server.isolated) {
             wishes.push_back(wish("isolate web " + server.id, Action::Type::Isolate, server.id));
         }
     }

@@ -1,5 +1,5 @@
-// Types of replyPieces.js, which stays plain JavaScript because the desktop
-// program builds the same file into its bridge script.
+// Types of replyPieces.js, shared by the browser transport and the desktop
+// program's bridge script (src/bridge/).
 
 /** What one stream of replies holds: the last reply's number and pieces, and its queue of calls. */
 export interface ReplyStream {

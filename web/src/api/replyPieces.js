@@ -7,10 +7,8 @@
 // the very object it drew last time can skip it.
 //
 // One file for both ways the page reaches the core: the browser transport
-// imports it, and the desktop program builds it into the bridge script it
-// injects before the page loads. So it is plain JavaScript that names
-// nothing outside itself, and it ends with its one export line, which the
-// desktop program leaves out.
+// imports it, and so does the desktop program's bridge script (src/bridge/),
+// which the program injects before the page loads.
 
 function freezeReplyValue(value) {
   if (value !== null && typeof value === 'object' && !Object.isFrozen(value)) {
