@@ -235,6 +235,24 @@ struct Schema<EscalationState> {
 };
 
 template <>
+struct Schema<JournalEntry> {
+    static constexpr auto fields = std::tuple{
+        field("tick", &JournalEntry::tick),
+        field("action", &JournalEntry::action),
+        field("argument", &JournalEntry::argument),
+    };
+};
+
+template <>
+struct Schema<Journal> {
+    static constexpr auto fields = std::tuple{
+        field("code", &Journal::code),
+        field("shift_end", &Journal::shift_end, kMayBeAbsent),
+        field("entries", &Journal::entries),
+    };
+};
+
+template <>
 struct Schema<World> {
     static constexpr auto fields = std::tuple{
         field("identity", &World::identity, kMayBeAbsent),
@@ -258,6 +276,7 @@ struct Schema<World> {
         field("reports", &World::reports),
         field("detection", &World::detection),
         field("escalation", &World::escalation, kOmittedWhenAbsent),
+        field("journal", &World::journal, kOmittedWhenAbsent),
     };
 };
 

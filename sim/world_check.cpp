@@ -11,6 +11,7 @@
 #include "json_read.hpp"  // JsonPath, IsOptional, IsVector
 #include "model_schema.hpp"
 #include "money.hpp"
+#include "run_code.hpp"
 #include "text_line.hpp"
 
 namespace vantorr {
@@ -167,6 +168,26 @@ std::optional<std::string> check_escalation(const World& world) {
     return std::nullopt;
 }
 
+// ---- 8. the journal of a code run ------------------------------------------------
+
+// A journal is replayed from its code, action by action: one that could
+// never replay is a damaged save, not a run to keep playing.
+std::optional<std::string> check_journal(const World& world) {
+    if (!world.journal) return std::nullopt;
+    const Journal& journal = *world.journal;
+    if (auto code = decode_run_code(journal.code); !code) return "journal.code: " + code.error();
+    u64 last = 0;
+    for (std::size_t i = 0; i < journal.entries.size(); ++i) {
+        const JournalEntry& entry = journal.entries[i];
+        if (entry.tick < last || entry.tick > world.tick) {
+            return "journal.entries[" + std::to_string(i) + "].tick " + std::to_string(entry.tick) +
+                   " is out of order or after the world's tick";
+        }
+        last = entry.tick;
+    }
+    return std::nullopt;
+}
+
 Status check_world_references(const World& world) {
     for (std::size_t i = 0; i < world.servers.size(); ++i) {
         const auto& server = world.servers[i];
@@ -196,6 +217,7 @@ Status check_world(const World& world) {
     if (auto failure = check_unique_server_ids(world)) return fail(*failure);
     if (auto status = check_world_references(world); !status) return status;
     if (auto failure = check_escalation(world)) return fail(*failure);
+    if (auto failure = check_journal(world)) return fail(*failure);
     return {};
 }
 
