@@ -1,6 +1,6 @@
 #pragma once
-// The command line of vantorr-sim: [--help] [--version]. Its commands come on
-// standard input, so the command line has nothing else to say.
+// The command line of vantorr-sim: [--help] [--version], or "verify FILE".
+// Its commands come on standard input, so the command line has little to say.
 
 #include <span>
 #include <string>
@@ -15,6 +15,7 @@ namespace vantorr {
 // "Options:" and "Examples:".
 inline constexpr std::string_view kSimUsage =
     "Usage: vantorr-sim [OPTION]... < COMMANDS\n"
+    "  or:  vantorr-sim verify FILE\n"
     "Drive the Vantorr simulation headlessly, one JSON command per line.\n"
     "\n"
     "Reads one JSON command per line on standard input and writes one compact JSON\n"
@@ -45,6 +46,20 @@ inline constexpr std::string_view kSimUsage =
     "  {\"cmd\":\"save\",\"data_dir\":\"DIR\"}\n"
     "                       write the world as the save world.sqlite in DIR (made\n"
     "                       when missing), ready for vantorr-web --data-dir DIR; true\n"
+    "  {\"cmd\":\"new\",\"code\":\"VT1-ESC-STD-7K2M9QH4\"}\n"
+    "                       start the run a code names, keeping its journal; true\n"
+    "  {\"cmd\":\"code\"}\n"
+    "                       the current run's code\n"
+    "  {\"cmd\":\"shift\"}\n"
+    "                       a code run's score, row by row with the reasons\n"
+    "  {\"cmd\":\"go_on\"}\n"
+    "                       let a finished shift play on as a free run; true\n"
+    "  {\"cmd\":\"card\"}\n"
+    "                       the current run's card as text\n"
+    "\n"
+    "verify FILE replays the run card in FILE through the simulation and prints its\n"
+    "result and the digest of its final world; it exits with 0 only when every\n"
+    "claim of the card matches, and otherwise names the first difference.\n"
     "\n"
     "Options:\n"
     "  -h, --help           print this help and exit\n"
@@ -52,13 +67,15 @@ inline constexpr std::string_view kSimUsage =
     "\n"
     "Examples:\n"
     "  $ echo '{\"cmd\":\"tick\",\"n\":80}' | vantorr-sim\n"
-    "  $ vantorr-sim < scenario.jsonl > answers.jsonl\n";
+    "  $ vantorr-sim < scenario.jsonl > answers.jsonl\n"
+    "  $ vantorr-sim verify shift.txt\n";
 
-enum class SimRequest { Run, ShowHelp, ShowVersion };
+enum class SimRequest { Run, ShowHelp, ShowVersion, Verify };
 
 // What the arguments after the program name ask for; the first one decides
-// (the rest of "--help --verbose" is not read). Anything else is refused with
-// one line, e.g. "Unknown option: --verbose".
+// (the rest of "--help --verbose" is not read). "verify" takes exactly one
+// FILE, the second argument. Anything else is refused with one line, e.g.
+// "Unknown option: --verbose".
 Result<SimRequest> parse_sim_options(std::span<const std::string_view> arguments);
 
 }  // namespace vantorr
