@@ -11,7 +11,9 @@
 #include "authority.hpp"
 #include "clock.hpp"
 #include "console_command.hpp"
+#include "journal.hpp"
 #include "json_write.hpp"
+#include "run_card.hpp"
 #include "save_backup.hpp"
 #include "store.hpp"
 #include "tick.hpp"
@@ -88,10 +90,10 @@ Status room_for_backup(const Runtime::State& state) {
     return check_room_for_backup(save_bytes, free_bytes.value());
 }
 
-Result<std::string> run(const NewRun& command, Runtime::State& state) {
+// Replaces the live world with `fresh`, the first world of a new run.
+Result<std::string> start_run(Result<World> fresh, Runtime::State& state) {
     // Everything that can fail comes before the live world is touched: the
     // new world is made, the old one saved and copied, the new one saved.
-    auto fresh = new_run_world(command.settings);
     if (!fresh) return fail(fresh.error());
     // The backup must hold the world as it is now, not as of the last autosave.
     if (auto room = room_for_backup(state); !room) return fail(room.error());
@@ -111,6 +113,10 @@ Result<std::string> run(const NewRun& command, Runtime::State& state) {
     // Ids in the new world name other records than the same ids did before.
     state.view_writer = ViewWriter{};
     return view_json(state);
+}
+
+Result<std::string> run(const NewRun& command, Runtime::State& state) {
+    return start_run(new_run_world(command.settings), state);
 }
 
 void autosave(Runtime::State& state) {
@@ -198,6 +204,32 @@ Result<std::string> Runtime::command(std::string_view name, const nlohmann::json
 
 Result<std::string> Runtime::new_run(const RunSettings& settings) {
     return locked([&](State& state) { return run(NewRun{settings}, state); });
+}
+
+Result<std::string> Runtime::new_code_run(std::string_view code) {
+    auto fresh = new_code_run_world(code);  // decoded before the lock: a typo costs nothing shared
+    if (!fresh) return fail(fresh.error());
+    return locked([&](State& state) { return start_run(std::move(fresh), state); });
+}
+
+Result<std::string> Runtime::run_card() {
+    // The card is made from a copy: its replay takes some milliseconds,
+    // which the clock should not wait for.
+    auto world = locked([&](State& state) -> Result<World> { return state.world; });
+    if (!world) return fail(world.error());
+    auto card = make_run_card(world.value());
+    if (!card) return fail(card.error());
+    return write_run_card(card.value());
+}
+
+Result<std::string> Runtime::go_on_as_free_run() {
+    return locked([&](State& state) -> Result<std::string> {
+        World changed = state.world;
+        if (auto going = vantorr::go_on_as_free_run(changed); !going) return fail(going.error());
+        if (auto saved = state.store.save(changed); !saved) return fail(saved.error());
+        state.world = std::move(changed);
+        return view_json(state);
+    });
 }
 
 bool Runtime::clock_cycle(const std::function<void()>& before_unlock) {

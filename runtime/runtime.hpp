@@ -57,6 +57,19 @@ public:
     // The "new_run" command and the front doors' --new-run both come here.
     Result<std::string> new_run(const RunSettings& settings);
 
+    // As new_run, with the first world of the run a code names: it keeps a
+    // journal of the operator's actions. A code that does not read fails
+    // with its one line before anything is touched.
+    Result<std::string> new_code_run(std::string_view code);
+
+    // The current run's card as text (run_card.hpp); fails with one line for
+    // a run not started from a code.
+    Result<std::string> run_card();
+
+    // Lets a finished shift play on as a free run, saved at once; replies
+    // with the view.
+    Result<std::string> go_on_as_free_run();
+
     // One clock cycle's body under the lock: tick, autosave when the new tick
     // is a multiple of 5 (recording the outcome in save_error), then
     // `before_unlock` (the clock's deadline update). Returns false once the

@@ -11,6 +11,7 @@
 #include "escalation.hpp"
 #include "escalation_rules.hpp"
 #include "event_log.hpp"
+#include "journal.hpp"
 #include "json_write.hpp"
 #include "money.hpp"
 #include "rack.hpp"
@@ -402,9 +403,18 @@ Result<Action> read_action(const nlohmann::json& json) {
 }
 
 Status apply_action(World& world, const Action& action) {
+    if (shift_is_over(world)) return fail(std::string(kShiftOverText));
     if (auto done = run_action(world, action); !done) return done;
     record_response(world, action);
     review_campaign(world);
+    record_in_journal(world, action);
+    return {};
+}
+
+std::string_view action_field_name(std::string_view type) {
+    for (const auto& shape : kShapes) {
+        if (shape.type == type) return shape.field;
+    }
     return {};
 }
 

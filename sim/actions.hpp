@@ -60,8 +60,15 @@ bool offers_host_action(const World& world, const Server& server, Action::Type t
 std::string action_type_list();
 
 // The action's checks and effects followed by the post-action review. A
-// refusal (its exact text) leaves the world unchanged.
+// refusal (its exact text) leaves the world unchanged. A world that keeps a
+// journal records the accepted action; a shift that has ended refuses
+// every action with kShiftOverText.
 Status apply_action(World& world, const Action& action);
+
+// The name of the one text field of the action whose JSON "type" is `type`
+// ("host", "kind", "source_ip"), or "" for one that carries none or an
+// unknown type.
+std::string_view action_field_name(std::string_view type);
 
 // Strict dotted-quad IPv4: four 0–255 octets, no leading zeros, nothing else.
 bool is_strict_ipv4(std::string_view text);

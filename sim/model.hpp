@@ -328,6 +328,27 @@ struct OperatorAction {
     bool operator==(const OperatorAction&) const = default;
 };
 
+// One operator action a journaled run accepted: the tick it came at, its
+// JSON "type" and its one text field ("" for the actions that carry none).
+struct JournalEntry {
+    u64 tick = 0;
+    std::string action;
+    std::string argument;
+    bool operator==(const JournalEntry&) const = default;
+};
+
+// What a run started from a code did, so that anyone can replay it from the
+// code's first world (journal.hpp). Pausing and resuming are actions, so the
+// clock's stops are ticks here, never wall time.
+struct Journal {
+    std::string code;
+    // The tick the shift's clock stops at; absent for a run that is no shift
+    // (a classic code) and once a player goes on as a free run.
+    std::optional<u64> shift_end;
+    std::vector<JournalEntry> entries;
+    bool operator==(const Journal&) const = default;
+};
+
 struct World {
     WorldIdentity identity;
     u32 format_version = kFormatVersion;
@@ -354,6 +375,8 @@ struct World {
     // Oldest first, the newest kMaxOperatorActions; a world that has none
     // (every world written before the operator acted) leaves the key out.
     std::vector<OperatorAction> operator_actions;
+    // Present only in a run started from a code.
+    std::optional<Journal> journal;
     bool operator==(const World&) const = default;
 };
 

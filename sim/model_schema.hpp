@@ -247,6 +247,24 @@ struct Schema<OperatorAction> {
 };
 
 template <>
+struct Schema<JournalEntry> {
+    static constexpr auto fields = std::tuple{
+        field("tick", &JournalEntry::tick),
+        field("action", &JournalEntry::action),
+        field("argument", &JournalEntry::argument),
+    };
+};
+
+template <>
+struct Schema<Journal> {
+    static constexpr auto fields = std::tuple{
+        field("code", &Journal::code),
+        field("shift_end", &Journal::shift_end, kMayBeAbsent),
+        field("entries", &Journal::entries),
+    };
+};
+
+template <>
 struct Schema<World> {
     static constexpr auto fields = std::tuple{
         field("identity", &World::identity, kMayBeAbsent),
@@ -271,6 +289,7 @@ struct Schema<World> {
         field("detection", &World::detection),
         field("escalation", &World::escalation, kOmittedWhenAbsent),
         field("operator_actions", &World::operator_actions, kOmittedWhenEmpty),
+        field("journal", &World::journal, kOmittedWhenAbsent),
     };
 };
 

@@ -15,6 +15,7 @@
 #include "event_log.hpp"
 #include "generator.hpp"
 #include "zone.hpp"
+#include "journal.hpp"
 
 namespace vantorr {
 
@@ -117,6 +118,7 @@ void start_due_campaign(World& world) {
 
 void tick(World& world) {
     if (pause_holds(world)) return;
+    if (shift_is_over(world)) return;  // a shift's clock stops at its end
     world.tick += 1;
     report_maintenance(world, update_servers(world));
     book_money(world);

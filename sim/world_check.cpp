@@ -10,6 +10,7 @@
 #include "json_read.hpp"  // JsonPath, IsOptional, IsVector
 #include "model_schema.hpp"
 #include "money.hpp"
+#include "run_code.hpp"
 #include "text_line.hpp"
 
 namespace vantorr {
@@ -165,6 +166,26 @@ Status check_escalation(const World& world) {
     return {};
 }
 
+// ---- 8. the journal of a code run ------------------------------------------------
+
+// A journal is replayed from its code, action by action: one that could
+// never replay is a damaged save, not a run to keep playing.
+Status check_journal(const World& world) {
+    if (!world.journal) return {};
+    const Journal& journal = *world.journal;
+    if (auto code = decode_run_code(journal.code); !code) return fail("journal.code: " + code.error());
+    u64 last = 0;
+    for (std::size_t i = 0; i < journal.entries.size(); ++i) {
+        const JournalEntry& entry = journal.entries[i];
+        if (entry.tick < last || entry.tick > world.tick) {
+            return fail("journal.entries[" + std::to_string(i) + "].tick " + std::to_string(entry.tick) +
+                        " is out of order or after the world's tick");
+        }
+        last = entry.tick;
+    }
+    return {};
+}
+
 Status check_world_references(const World& world) {
     for (std::size_t i = 0; i < world.servers.size(); ++i) {
         const auto& server = world.servers[i];
@@ -193,7 +214,7 @@ Status check_value_bounds(const World& world) {
 Status check_world(const World& world) {
     // In the order world_check.hpp lists; the first broken rule is the answer.
     for (const auto check : {check_list_bounds, check_value_bounds, check_money_remainder, check_event_ids,
-                             check_unique_server_ids, check_world_references, check_escalation}) {
+                             check_unique_server_ids, check_world_references, check_escalation, check_journal}) {
         if (auto status = check(world); !status) return status;
     }
     return {};

@@ -34,6 +34,7 @@ inline constexpr std::size_t kMaxTextBytes = 1024;
 //  6. references: every server's kind is a catalogue kind, a campaign's
 //     attacker is one of the world's personas;
 //  7. an escalation state of a known rules version, its generator not 0.
+//  8. a journal whose code reads and whose ticks run in order up to the world's tick.
 Status check_world(const World& world);
 
 }  // namespace vantorr

@@ -9,6 +9,7 @@
 
 #include "scenario_runner.hpp"
 #include "sim_options.hpp"
+#include "verify_card.hpp"
 #include "vantorr_version.hpp"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,16 @@ int main(int argc, char** argv) {
     }
     if (request.value() == vantorr::SimRequest::ShowVersion) {
         std::fputs(vantorr::version_line("vantorr-sim").c_str(), stdout);
+        return 0;
+    }
+
+    if (request.value() == vantorr::SimRequest::Verify) {
+        const auto verified = vantorr::verify_card_file(std::string(arguments[1]));
+        if (!verified) {
+            std::fprintf(stderr, "%s\n", verified.error().c_str());
+            return 1;
+        }
+        std::printf("%s\n", verified.value().c_str());
         return 0;
     }
 

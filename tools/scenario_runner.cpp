@@ -8,8 +8,12 @@
 #include "console_command.hpp"
 #include "enum_names.hpp"
 #include "json_read.hpp"
+#include "journal.hpp"
 #include "json_write.hpp"
+#include "run_card.hpp"
+#include "run_code.hpp"
 #include "run_settings.hpp"
+#include "shift_score.hpp"
 #include "starting_world.hpp"
 #include "tick.hpp"
 #include "view.hpp"
@@ -64,9 +68,24 @@ Result<std::string> defender_view_json(ScenarioRunner::State& state) {
 // decision succeeds, so a refusal leaves the world as it was.
 using CommandHandler = Result<std::string> (*)(ScenarioRunner::State& state, const nlohmann::json& command);
 
+// A code names the whole run, so it comes alone: a seed beside it would
+// leave the reader to guess which one counts.
+Result<std::string> new_code_world(ScenarioRunner::State& state, const nlohmann::json& command) {
+    for (const char* other : {"ruleset", "pace", "seed"}) {
+        if (command.contains(other)) return fail(std::string("Argument \"code\" names the whole run: leave out \"") + other + "\"");
+    }
+    auto code = string_argument(command, "code");
+    if (!code) return fail(code.error());
+    auto world = new_code_run_world(code.value());
+    if (!world) return fail(world.error());
+    state = ScenarioRunner::State{std::move(world).value(), ViewWriter{}};
+    return std::string("true");
+}
+
 // Every key but "cmd" is a run setting, read by the console's reader: a
 // misspelt one is refused here as it is there.
 Result<std::string> new_world(ScenarioRunner::State& state, const nlohmann::json& command) {
+    if (command.contains("code")) return new_code_world(state, command);
     nlohmann::json given = command;
     given.erase("cmd");
     auto settings = read_run_settings(given);
@@ -154,6 +173,54 @@ Result<std::string> attack(ScenarioRunner::State& state, const nlohmann::json& c
     return std::string("true");
 }
 
+// The code of the current run: the journal's for a run started from one,
+// else the code of the settings the world shows (its seed now is where its
+// generator stands, so only a world at tick 0 has the code it started from).
+Result<std::string> run_code(ScenarioRunner::State& state, const nlohmann::json&) {
+    const World& world = state.world;
+    std::string out;
+    if (world.journal) {
+        write_json_string(out, world.journal->code);
+        return out;
+    }
+    if (world.tick != 0) return fail("This run was not started from a code and has moved on from its first world.");
+    RunSettings settings;
+    settings.seed = world.seed;
+    if (world.escalation) settings = RunSettings{RuleSet::escalation, world.escalation->pace, world.seed};
+    write_json_string(out, encode_run_code(settings));
+    return out;
+}
+
+Result<std::string> run_card(ScenarioRunner::State& state, const nlohmann::json&) {
+    auto card = make_run_card(state.world);
+    if (!card) return fail(card.error());
+    std::string out;
+    write_json_string(out, write_run_card(card.value()));
+    return out;
+}
+
+// The shift's score and what made it.
+Result<std::string> shift(ScenarioRunner::State& state, const nlohmann::json&) {
+    auto score = score_shift(state.world);
+    if (!score) return fail(score.error());
+    nlohmann::json rows = nlohmann::json::array();
+    for (const auto& row : score.value().rows) rows.push_back({{"label", row.label}, {"points", row.points}, {"reason", row.reason}});
+    const nlohmann::json answer{{"code", state.world.journal->code},
+                                {"over", shift_is_over(state.world)},
+                                {"cash_gained", score.value().cash_gained / kMicrosPerDollar},
+                                {"data_lost_mb", score.value().data_lost_mb},
+                                {"grades", score.value().grades},
+                                {"best_grade", score.value().best_grade},
+                                {"rows", rows},
+                                {"score", score.value().total}};
+    return answer.dump();
+}
+
+Result<std::string> go_on(ScenarioRunner::State& state, const nlohmann::json&) {
+    if (auto going = go_on_as_free_run(state.world); !going) return fail(going.error());
+    return std::string("true");
+}
+
 struct NamedHandler {
     std::string_view name;
     CommandHandler handle;
@@ -169,6 +236,10 @@ constexpr std::array kCommands{
     NamedHandler{"search", search},
     NamedHandler{"act", act},
     NamedHandler{"attack", attack},
+    NamedHandler{"code", run_code},
+    NamedHandler{"card", run_card},
+    NamedHandler{"shift", shift},
+    NamedHandler{"go_on", go_on},
 };
 
 }  // namespace

@@ -35,6 +35,7 @@ std::string description(std::string_view text) {
 std::string sim_usage() {
     const std::string seed = std::to_string(kDefaultRunSeed);
     return "Usage: vantorr-sim [OPTION]... < COMMANDS\n"
+           "  or:  vantorr-sim verify FILE\n"
            "Drive the Vantorr simulation headlessly, one JSON command per line.\n"
            "\n"
            "Reads one JSON command per line on standard input and writes one compact JSON\n"
@@ -66,6 +67,16 @@ std::string sim_usage() {
            "  {\"cmd\":\"save\",\"data_dir\":\"DIR\"}\n" +
            description("write the world as the save world.sqlite in DIR (made when missing), ready for "
                        "vantorr-web --data-dir DIR; true") +
+           "  {\"cmd\":\"new\",\"code\":\"VT1-ESC-STD-7K2M9QH4\"}\n" +
+           description("start the run a code names, keeping its journal (no other setting beside it); true") +
+           "  {\"cmd\":\"code\"}\n" + description("the current run's code") +
+           "  {\"cmd\":\"shift\"}\n" + description("a code run's score, row by row with the reasons") +
+           "  {\"cmd\":\"go_on\"}\n" + description("let a finished shift play on as a free run; true") +
+           "  {\"cmd\":\"card\"}\n" + description("the current run's card as text") +
+           "\n"
+           "verify FILE replays the run card in FILE through the simulation and prints its\n"
+           "result and the digest of its final world; it exits with 0 only when every\n"
+           "claim of the card matches, and otherwise names the first difference.\n"
            "\n"
            "Options:\n"
            "  -h, --help           print this help and exit\n"
@@ -73,7 +84,8 @@ std::string sim_usage() {
            "\n"
            "Examples:\n"
            "  $ echo '{\"cmd\":\"tick\",\"n\":80}' | vantorr-sim\n"
-           "  $ vantorr-sim < scenario.jsonl > answers.jsonl\n";
+           "  $ vantorr-sim < scenario.jsonl > answers.jsonl\n"
+           "  $ vantorr-sim verify shift.txt\n";
 }
 
 Result<SimRequest> parse_sim_options(std::span<const std::string_view> arguments) {
@@ -81,6 +93,10 @@ Result<SimRequest> parse_sim_options(std::span<const std::string_view> arguments
     const std::string_view first = arguments.front();
     if (first == "--help" || first == "-h") return SimRequest::ShowHelp;
     if (first == "--version") return SimRequest::ShowVersion;
+    if (first == "verify") {
+        if (arguments.size() != 2) return fail("vantorr-sim verify needs one FILE: the run card to check");
+        return SimRequest::Verify;
+    }
     if (first.starts_with("-")) return fail("Unknown option: " + std::string(first));
     return fail("vantorr-sim reads its commands from standard input, not from \"" + std::string(first) + "\"");
 }

@@ -18,6 +18,7 @@ TEST(ParseSimOptions, TheFirstArgumentDecides) {
         {{"-h", "--version"}, SimRequest::ShowHelp},
         {{"--version", "--help"}, SimRequest::ShowVersion},
         {{"--help", "--verbose"}, SimRequest::ShowHelp},
+        {{"verify", "card.txt"}, SimRequest::Verify},
     };
     for (const auto& c : cases) {
         const auto request = parse_sim_options(c.arguments);
@@ -35,6 +36,8 @@ TEST(ParseSimOptions, RefusesWithOneLine) {
         {{"--verbose"}, "Unknown option: --verbose"},
         {{"--version=1"}, "Unknown option: --version=1"},
         {{"commands.jsonl"}, "vantorr-sim reads its commands from standard input, not from \"commands.jsonl\""},
+        {{"verify"}, "vantorr-sim verify needs one FILE: the run card to check"},
+        {{"verify", "a.txt", "b.txt"}, "vantorr-sim verify needs one FILE: the run card to check"},
     };
     for (const auto& c : cases) {
         const auto request = parse_sim_options(c.arguments);
