@@ -95,6 +95,17 @@ const SCENARIOS: [name: string, commands: (facts: Facts) => SimCommand[]][] = [
   ["a hosted world", (facts) => [{ cmd: "load", world: facts.hostedWorld }, ticks(5), view]],
   ["an escalation run at the calm pace, before its first threat", () => [escalationRun("calm"), ticks(60), view]],
   [
+    "an escalation run with its only web server isolated: a database that earns nothing, with the reason",
+    () => [
+      escalationRun("standard"),
+      act({ type: "buy", kind: "database" }),
+      act({ type: "deploy", host: "DB-01" }),
+      ticks(70),
+      act({ type: "isolate", host: STARTING_HOST }),
+      view,
+    ],
+  ],
+  [
     "an escalation run left alone: advisories, leaks and a breach that keeps costing",
     () => [escalationRun("standard"), ticks(TICKS_OF_ESCALATION_THREATS), view],
   ],
