@@ -44,8 +44,9 @@ describe("the console in Chromium", () => {
   });
 
   test("a browser without the printed token is told how to connect", TEST_LIMIT, async () => {
-    await page.goto(`${server.origin}/`);
-    await page.getByRole("heading", { name: "Waiting for the simulation" }).waitFor();
+    // Without the session cookie the server hands out none of the page, only this one line.
+    const answer = await page.goto(`${server.origin}/`);
+    assert.equal(answer.status(), 401);
     await page.getByText("No session: open the address vantorr-web printed").waitFor();
     await saveScreenshot(page, "no-session");
   });

@@ -95,7 +95,8 @@ describe("ReportsPanel", () => {
     expect(text(container, ".report-analysis p")).toBe("A weak shared password was guessed.");
     expect(text(container, ".report-analysis small")).toBe("Packet Rat · WEB-01, DB-01");
     const lessons = [...container.querySelectorAll(".report-analysis li")].map((item) => item.textContent);
-    expect(lessons).toEqual(["Rotate the credential.", "Segment the network."]);
+    // Each lesson says to a screen reader whether it was acted on; the eye sees a mark.
+    expect(lessons).toEqual(["Not done: Rotate the credential.", "Not done: Segment the network."]);
     expect(text(container, ".footnote")).toBe(
       "* At campaign close. Recovery downtime continues in the asset record. Containment does not remove persistence.",
     );
