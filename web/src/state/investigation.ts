@@ -1,7 +1,6 @@
 import { CONSOLE_FULL_HEIGHT_KEY, writeStored } from "./pageStorage";
 import { submitQuery } from "./logSearch";
 import { withFilter, type SearchField } from "./queryFilters";
-import { withRecentQuery, writeSearchHistory } from "./searchHistory";
 import type { ConsoleSession } from "./session";
 
 // The investigation tools' actions: queries built by clicking, the recent
@@ -21,18 +20,6 @@ export function runQuery(session: ConsoleSession, query: string): void {
 export function filterOn(session: ConsoleSession, field: SearchField, value: string): void {
   const query = withFilter(session.store.get().activeQuery, field, value);
   if (query !== null) runQuery(session, query);
-}
-
-/**
- * Called for every answered search. The search re-runs each second while a
- * filter lasts, so an unchanged head of the list writes nothing.
- */
-export function rememberSearch(session: ConsoleSession, query: string): void {
-  const { searchHistory } = session.store.get();
-  if (searchHistory[0] === query) return;
-  const history = withRecentQuery(searchHistory, query);
-  session.store.update({ searchHistory: history });
-  writeSearchHistory(session.storage, history);
 }
 
 /** The console's full height and back; the window itself keeps its size. */

@@ -1,6 +1,6 @@
 import type { WorldView } from "../api/types";
 import type { ConsoleState } from "./consoleState";
-import { rememberSearch } from "./investigation";
+import { withRecentQuery, writeSearchHistory } from "./searchHistory";
 import type { ConsoleSession } from "./session";
 
 // The active log search. While a query is active the event table shows its
@@ -74,4 +74,16 @@ export function clearQuery(session: ConsoleSession): void {
 export function hostQuery(host: string): Pick<ConsoleState, "queryText" | "activeQuery"> {
   const query = `host = ${host}`;
   return { queryText: query, activeQuery: query };
+}
+
+/**
+ * Called for every answered search. The search re-runs each second while a
+ * filter lasts, so an unchanged head of the list writes nothing.
+ */
+export function rememberSearch(session: ConsoleSession, query: string): void {
+  const { searchHistory } = session.store.get();
+  if (searchHistory[0] === query) return;
+  const history = withRecentQuery(searchHistory, query);
+  session.store.update({ searchHistory: history });
+  writeSearchHistory(session.storage, history);
 }
