@@ -103,7 +103,7 @@ std::optional<std::string_view> starvation(const World& world) {
 bool internal_services_starved(const World& world) { return starvation(world).has_value(); }
 
 std::optional<std::string_view> why_starved(const World& world, const Server& server) {
-    if (server.zone != "internal" || !is_online(server, world.tick)) return std::nullopt;
+    if (!in_zone(server, Zone::internal) || !is_online(server, world.tick)) return std::nullopt;
     return starvation(world);
 }
 
