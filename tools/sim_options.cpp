@@ -35,7 +35,6 @@ std::string description(std::string_view text) {
 std::string sim_usage() {
     const std::string seed = std::to_string(kDefaultRunSeed);
     return "Usage: vantorr-sim [OPTION]... < COMMANDS\n"
-           "  or:  vantorr-sim verify FILE\n"
            "Drive the Vantorr simulation headlessly, one JSON command per line.\n"
            "\n"
            "Reads one JSON command per line on standard input and writes one compact JSON\n"
