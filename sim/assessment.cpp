@@ -57,8 +57,24 @@ std::string join(const std::vector<std::string>& items) {
 
 // The simulated clock as the console shows it: 00:19:35.
 std::string clock(u64 tick) {
-    const auto two = [](u64 value) { return (value < 10 ? "0" : "") + std::to_string(value); };
-    return two(tick / 3600) + ":" + two(tick / 60 % 60) + ":" + two(tick % 60);
+    // Appended digit by digit: GCC 12 at -O3 takes "0" + to_string(...) for an
+    // overlapping copy and warns.
+    std::string text;
+    const auto two = [&text](u64 value) {
+        text.push_back(static_cast<char>('0' + value / 10 % 10));
+        text.push_back(static_cast<char>('0' + value % 10));
+    };
+    const u64 hours = tick / 3600;
+    if (hours >= 100) {
+        text = std::to_string(hours);
+    } else {
+        two(hours);
+    }
+    text.push_back(':');
+    two(tick / 60 % 60);
+    text.push_back(':');
+    two(tick % 60);
+    return text;
 }
 
 struct Grading {
