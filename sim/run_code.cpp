@@ -69,7 +69,13 @@ std::string seed_digits(u64 seed) {
     return digits;
 }
 
-std::string quoted(std::string_view text) { return "\"" + excerpt(text) + "\""; }
+// Appended, not "\"" + excerpt(...): GCC 12 at -O3 takes that for an overlapping copy.
+std::string quoted(std::string_view text) {
+    std::string out(1, '"');
+    out.append(excerpt(text));
+    out.push_back('"');
+    return out;
+}
 
 std::string not_a_code(std::string_view text) {
     return "Run code " + quoted(text) + " is not a code: a code reads like " + std::string(kExample) + ".";
