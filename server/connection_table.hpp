@@ -46,10 +46,14 @@ public:
     ConnectionId open(int socket, std::string client, Clock::time_point now);
     // Its head has arrived: the exchange's time starts.
     void head_received(ConnectionId id, Clock::time_point now);
-    // It showed the session cookie: it is the last to give way from now on.
+    // It showed the session cookie: from now on it is among the last to give
+    // way, after every stranger, and while it is the most recently active
+    // signed-in connection (the player's) it never does.
     void signed_in(ConnectionId id);
-    // Its whole request has arrived and is being answered: it no longer
-    // gives way. Returns how many requests it carried before this one.
+    // Its whole request has arrived and is being answered: no time limit
+    // runs while the command does, but it still gives way to a newcomer as
+    // the admission rule says. Returns how many requests it carried before
+    // this one.
     std::size_t answering(ConnectionId id);
     // Its answer is handed to the engine: the answer's deadline starts.
     void sending(ConnectionId id, Clock::time_point now);
