@@ -9,8 +9,9 @@ namespace vantorr::web {
 namespace {
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
-// JSON answers are data, never a document to render or frame.
-constexpr const char* kJsonPolicy = "default-src 'none'; frame-ancestors 'none'";
+// The server's own answers (JSON data, the no-session line) load nothing,
+// run nothing and are never framed.
+constexpr const char* kInertPolicy = "default-src 'none'; frame-ancestors 'none'";
 
 // Every answer, whatever it holds.
 void add_safe_headers(WebAnswer& answer) {
@@ -18,13 +19,16 @@ void add_safe_headers(WebAnswer& answer) {
     answer.headers.push_back({"Referrer-Policy", "no-referrer"});
 }
 
-WebAnswer json_answer(int status, std::string body) {
+// An answer the server writes itself, never cached.
+WebAnswer text_answer(int status, const char* type, std::string body) {
     WebAnswer answer{status,
-                     {{"Content-Type", kJsonType}, {"Cache-Control", "no-store"}, {"Content-Security-Policy", kJsonPolicy}},
+                     {{"Content-Type", type}, {"Cache-Control", "no-store"}, {"Content-Security-Policy", kInertPolicy}},
                      std::move(body)};
     add_safe_headers(answer);
     return answer;
 }
+
+WebAnswer json_answer(int status, std::string body) { return text_answer(status, kJsonType, std::move(body)); }
 
 WebAnswer error_answer(int status, std::string_view text) { return json_answer(status, error_body(text)); }
 
@@ -45,14 +49,9 @@ std::string escaped_for_html(std::string_view text) {
 // What a browser without the session shows instead of the console: the
 // refusal's own line, and nothing to run.
 WebAnswer no_session_page(const Refusal& refusal) {
-    WebAnswer answer{refusal.status,
-                     {{"Content-Type", "text/html; charset=utf-8"},
-                      {"Cache-Control", "no-store"},
-                      {"Content-Security-Policy", kJsonPolicy}},
-                     "<!doctype html><html lang=\"en\"><meta charset=\"utf-8\"><title>Vantorr</title><p>" +
-                         escaped_for_html(refusal.error) + "</p></html>\n"};
-    add_safe_headers(answer);
-    return answer;
+    return text_answer(refusal.status, "text/html; charset=utf-8",
+                       "<!doctype html><html lang=\"en\"><meta charset=\"utf-8\"><title>Vantorr</title><p>" +
+                           escaped_for_html(refusal.error) + "</p></html>\n");
 }
 
 WebAnswer page_file_answer(const ReceivedRequest& request, const PageFiles& page) {
