@@ -144,7 +144,7 @@ Checked screen_request(const RequestFacts& request, const AccessPolicy& policy) 
     if (!allowed_method) return refuse(405, "Method not allowed.");
     if (auto framing = check_body_framing(request); !framing) return framing;
     // The launch address: the page entry decides what its token is worth.
-    if (!api && request.path == "/" && request.carries_token) return Checked::passed();
+    if (request.path == "/" && request.carries_token) return Checked::passed();
     if (api) {
         if (auto origin = check_origin(request.origin, *request.host); !origin) return origin;
     }
