@@ -10,11 +10,10 @@
 #                              (16, 64, without and with the session cookie),
 #                              600 slowloris connections and 600 heads sent
 #                              in bare-LF lines one a second (all from one
-#                              address), 520 signed-in slow readers (each from
-#                              its own 127.0.x.y, a 2 KB receive buffer, 100
-#                              pipelined requests for the page's script with the
-#                              session cookie, 256 bytes read every 50 ms), a
-#                              64 MiB header flood, 1,000 idle
+#                              address), 520 slow readers (each from its own
+#                              127.0.x.y, a 2 KB receive buffer, 100 pipelined
+#                              requests for the page's script, 256 bytes read
+#                              every 50 ms), a 64 MiB header flood, 1,000 idle
 #                              connections. Then Ctrl+C with the attack still on.
 # For each attack: the player's worst latency (budget 250 ms) and failed polls
 # (budget 0), the server's memory growth (budget 20 MB, peak over the start),
