@@ -12,6 +12,7 @@
 //   motion off     prefers-reduced-motion
 // The desktop program's figures for the same states, and for a covered and a
 // minimised window, are bench/desktop_bench.sh's.
+import { leaveThePage } from "../e2e/lib/console_page.mjs";
 import { readTreeCpu, treeCpuPercent } from "./lib/process_tree_cpu.mjs";
 
 const STILL_AFTER_MS = 10_000;
@@ -26,13 +27,6 @@ async function treePercent() {
   const started = performance.now();
   await sleep(WINDOW_S * 1000);
   return treeCpuPercent(before, readTreeCpu(), (performance.now() - started) / 1000);
-}
-
-function leaveThePage(page) {
-  return page.evaluate(() => {
-    window.dispatchEvent(new FocusEvent("blur"));
-    document.body.dispatchEvent(new PointerEvent("pointerout", { bubbles: true, relatedTarget: null }));
-  });
 }
 
 /**

@@ -14,6 +14,7 @@ import { mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { openConsole } from "../lib/browser.mjs";
+import { leaveThePage } from "../lib/console_page.mjs";
 import { artifactsDirectory } from "../lib/paths.mjs";
 import { prepareThreeTileWorld } from "../lib/prepared_world.mjs";
 import { removeDataDirectory, startServer } from "../lib/vantorr_server.mjs";
@@ -22,13 +23,6 @@ const TEST_LIMIT = { timeout: 90_000 };
 // The page's wait, shortened for the test through the page's storage.
 const STILL_AFTER_MS = 1500;
 const CUE = '[aria-label="Inspect WEB-01"] .rack-name .status-dot';
-
-async function leaveThePage(page) {
-  await page.evaluate(() => {
-    window.dispatchEvent(new FocusEvent("blur"));
-    document.body.dispatchEvent(new PointerEvent("pointerout", { bubbles: true, relatedTarget: null }));
-  });
-}
 
 /** The time of the cue's animation and of every other one, twice, `ms` apart. */
 async function progressOver(page, ms) {

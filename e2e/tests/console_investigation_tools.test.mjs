@@ -8,6 +8,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { openConsole, saveScreenshotAt } from "../lib/browser.mjs";
+import { waitForRows } from "../lib/console_page.mjs";
 import { prepareDataDirectory, runScenario } from "../lib/prepared_world.mjs";
 import { removeDataDirectory, startServer } from "../lib/vantorr_server.mjs";
 
@@ -22,25 +23,6 @@ const HOST = "WEB-01";
 const ATTACKER = "192.0.2.41";
 const FAILED = `host = ${HOST} AND source_ip = ${ATTACKER} AND event = AUTH_LOGIN_FAILED`;
 const SUCCEEDED = `source_ip = ${ATTACKER} AND event = AUTH_LOGIN_SUCCESS`;
-
-/** The event table's body rows as [event, asset, source], top to bottom. */
-async function tableRows(page) {
-  const rows = page.getByRole("region", { name: "Security event logs" }).locator("tbody").getByRole("row");
-  return rows.evaluateAll((elements) =>
-    elements.map((row) => [...row.cells].slice(1).map((cell) => cell.firstChild?.textContent ?? "")),
-  );
-}
-
-/** Waits until the table shows exactly `expected` (the core's answer, oldest first). */
-async function waitForRows(page, events) {
-  const expected = [...events].reverse().map((event) => [event.event, event.host, event.source_ip]);
-  await page.waitForFunction(
-    (count) => document.querySelectorAll('[aria-label="Security event logs"] tbody tr').length === count,
-    expected.length,
-    { timeout: 10_000 },
-  );
-  assert.deepEqual(await tableRows(page), expected);
-}
 
 function statisticsValue(page, field, value) {
   return page

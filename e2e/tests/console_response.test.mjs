@@ -13,6 +13,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { openConsole, saveScreenshotAt } from "../lib/browser.mjs";
+import { showTab } from "../lib/console_page.mjs";
 import { prepareDataDirectory, runScenario } from "../lib/prepared_world.mjs";
 import { removeDataDirectory, startServer } from "../lib/vantorr_server.mjs";
 
@@ -36,7 +37,6 @@ function clock(seconds) {
 // A string names a button exactly; "Add server" also carries its key badge.
 const button = (scope, name) => scope.getByRole("button", { name, exact: true });
 const ADD_SERVER = /^Add server/;
-const tab = (page, caption) => page.getByRole("button", { name: new RegExp(`^${caption}`) });
 
 /**
  * Waits for the notification to read exactly `text` and checks it is shown as
@@ -52,11 +52,6 @@ async function expectNotice(page, text) {
     false,
     `"${text}" is not shown in the error style`,
   );
-}
-
-async function openTab(page, caption) {
-  await tab(page, caption).click();
-  await page.getByRole("button", { name: new RegExp(`^${caption}`), pressed: true }).waitFor();
 }
 
 /** The asset workbench: the Response tab's left half (it has no landmark role). */
@@ -132,7 +127,7 @@ describe("recovering a host after a password-guessing campaign", () => {
     await page.getByRole("button", { name: /^Event stream/, pressed: true }).waitFor();
     await saveScreenshotAt(page, CONSOLE_OPEN, "response-event-stream");
 
-    await openTab(page, "Response");
+    await showTab(page, "Response");
     assert.equal(await page.getByRole("combobox", { name: "Selected asset" }).inputValue(), "WEB-01");
     assert.equal(await workbenchPill(page), "ONLINE");
     await saveScreenshotAt(page, CONSOLE_OPEN, "response-online");
@@ -154,7 +149,7 @@ describe("recovering a host after a password-guessing campaign", () => {
   });
 
   test("a resume before the clean restore is refused with the core's recovery check", TEST_LIMIT, async () => {
-    await openTab(page, "Response");
+    await showTab(page, "Response");
     assert.equal(await workbenchPill(page), "ISOLATED");
 
     await button(page, "Rotate credential").click();
@@ -191,7 +186,7 @@ describe("recovering a host after a password-guessing campaign", () => {
     await button(page, "Resume simulation").waitFor();
     await saveScreenshotAt(page, CONSOLE_OPEN, "response-recovered");
 
-    await openTab(page, "Incident review");
+    await showTab(page, "Incident review");
     await page.getByRole("heading", { name: "A quieter network. A clearer picture." }).waitFor();
     assert.equal(
       await shownOption(page.getByRole("combobox", { name: "POST-INCIDENT REVIEW" })),
@@ -310,7 +305,7 @@ describe("the shop and the field guide", () => {
 
     // Isolating its target contains it at the perimeter, and the report names
     // the kind of attack that was chosen.
-    await openTab(page, "Response");
+    await showTab(page, "Response");
     await page.getByRole("combobox", { name: "Selected asset" }).selectOption("WEB-01");
     await button(page, "Isolate host").click();
     await page.getByRole("button", { name: /^Incident review/, pressed: true }).waitFor();

@@ -13,6 +13,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { openConsole, saveScreenshotAt } from "../lib/browser.mjs";
+import { showTab, tableRows, waitForRows } from "../lib/console_page.mjs";
 import { prepareDataDirectory, runScenario } from "../lib/prepared_world.mjs";
 import { removeDataDirectory, startServer } from "../lib/vantorr_server.mjs";
 
@@ -31,38 +32,13 @@ const MISSPELT = "hots = WEB-01";
 const MISSPELT_REFUSED = "Unknown field 'hots'. Use event, source_ip, host, or user.";
 
 const button = (page, name) => page.getByRole("button", { name, exact: true });
-const tab = (page, caption) => page.getByRole("button", { name: new RegExp(`^${caption}`) });
 const queryBox = (page) => page.getByRole("textbox", { name: "Search security logs" });
 const logRegion = (page) => page.getByRole("region", { name: "Security event logs" });
-
-/** The event table's body rows as [event, asset, source], top to bottom. */
-function tableRows(page) {
-  return logRegion(page)
-    .locator("tbody")
-    .getByRole("row")
-    .evaluateAll((rows) => rows.map((row) => [...row.cells].slice(1).map((cell) => cell.firstChild?.textContent ?? "")));
-}
-
-/** Waits until the table shows exactly `events` (the core's answer, oldest first). */
-async function waitForRows(page, events) {
-  const expected = [...events].reverse().map((event) => [event.event, event.host, event.source_ip]);
-  await page.waitForFunction(
-    (count) => document.querySelectorAll('[aria-label="Security event logs"] tbody tr').length === count,
-    expected.length,
-    { timeout: 10_000 },
-  );
-  assert.deepEqual(await tableRows(page), expected);
-}
 
 async function search(page, query) {
   await queryBox(page).fill(query);
   await queryBox(page).press("Escape"); // closes the completion list the typing opened
   await queryBox(page).press("Enter");
-}
-
-async function showTab(page, caption) {
-  await tab(page, caption).click();
-  await page.getByRole("button", { name: new RegExp(`^${caption}`), pressed: true }).waitFor();
 }
 
 /** The part of `locator`'s box inside the window, or null when none is. */

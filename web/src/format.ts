@@ -47,17 +47,13 @@ export function formatIncidentNumber(id: number): string {
   return String(id).padStart(3, "0");
 }
 
-/** The text to show for any failure: an error's message, else its plain text. */
+/**
+ * The text to show for any failure: plain text as it is, else the message
+ * it carries (an error's, or any object's; WebKit and the program reject
+ * with either), else its text form.
+ */
 export function errorText(failure: unknown): string {
-  if (failure instanceof Error) return failure.message;
-  if (hasMessage(failure)) return failure.message;
-  return String(failure);
-}
-
-function hasMessage(value: unknown): value is { message: string } {
-  return (
-    typeof value === "object" &&
-    value !== null &&
-    typeof (value as { message?: unknown }).message === "string"
-  );
+  if (typeof failure === "string") return failure;
+  const message = (failure as { message?: unknown } | null | undefined)?.message;
+  return String(message !== undefined ? message : failure);
 }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { createShell, failureText, type MessageChannel } from "./shellChannel";
+import { errorText } from "../format";
+import { createShell, type MessageChannel } from "./shellChannel";
 
 // A stand-in for WebKit's message handler: records each message and answers
 // with the next of `replies` (a reply text, or an Error as WebKit rejects).
@@ -43,7 +44,7 @@ describe("createShell", () => {
   });
 });
 
-describe("failureText", () => {
+describe("the text a rejection carries", () => {
   it.each([
     ["text", "refused", "refused"],
     ["an error", new Error("refused"), "refused"],
@@ -51,6 +52,6 @@ describe("failureText", () => {
     ["null", null, "null"],
     ["undefined", undefined, "undefined"],
   ])("of %s", (_why, reason, text) => {
-    expect(failureText(reason)).toBe(text);
+    expect(errorText(reason)).toBe(text);
   });
 });

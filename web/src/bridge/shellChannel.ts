@@ -4,18 +4,12 @@
 // never evaluated, or the failure text.
 
 import type { VantorrShell } from "../api/shell";
+import { errorText } from "../format";
 import { assembleReply, createReplyStream, replyInTurn, type ReplyStream } from "../api/replyPieces";
 
 /** The part of WebKit's script message handler the bridge uses. */
 export interface MessageChannel {
   postMessage(message: string): Promise<unknown>;
-}
-
-/** Rejections carry plain text, whatever the engine or the program rejected with. */
-export function failureText(reason: unknown): string {
-  if (typeof reason === "string") return reason;
-  const message = (reason as { message?: unknown } | null | undefined)?.message;
-  return String(message !== undefined ? message : reason);
 }
 
 function receive(stream: ReplyStream, text: unknown): unknown {
@@ -54,14 +48,15 @@ export function createShell(channel: MessageChannel | undefined): VantorrShell {
     try {
       argsText = JSON.stringify(args === undefined ? null : args);
     } catch (error) {
-      return Promise.reject("Command arguments cannot be sent: " + failureText(error));
+      return Promise.reject("Command arguments cannot be sent: " + errorText(error));
     }
     const stream = streamOf(name);
     const message = () =>
       '{"command":' + JSON.stringify(name) + ',"args":' + (argsText === undefined ? "null" : argsText) +
       ',"base":' + stream.generation + "}";
     return replyInTurn(stream, () => reachable.postMessage(message()).then((text) => receive(stream, text))).catch(
-      (reason: unknown) => Promise.reject(failureText(reason)),
+      // Rejections carry plain text, whatever the engine or the program rejected with.
+      (reason: unknown) => Promise.reject(errorText(reason)),
     );
   }
 

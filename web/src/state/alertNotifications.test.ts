@@ -1,13 +1,12 @@
 import { describe, expect, it, vi } from "vitest";
 import type { DesktopNotification, Notifier } from "../api/notifier";
-import type { Alert, WorldView } from "../api/types";
+import type { Alert, AlertNotice, WorldView } from "../api/types";
 import { fakeTransport } from "../testing/transport";
 import { makeAlert, makeWorld } from "../testing/world";
 import {
   NOTIFICATIONS_REFUSED_TEXT,
   setNotifications,
   startAlertNotifications,
-  type AlertNotice,
 } from "./alertNotifications";
 import { NOTIFICATIONS_KEY } from "./pageStorage";
 import { createConsoleSession } from "./session";

@@ -1,22 +1,7 @@
-import type { Action } from "../api/action";
 import type { DesktopNotification } from "../api/notifier";
-import type { Alert, WorldView } from "../api/types";
+import type { Alert, AlertNotice } from "../api/types";
 import { NOTIFICATIONS_KEY, writeStored } from "./pageStorage";
 import type { ConsoleSession } from "./session";
-
-/** The view's word on one of its alerts: a threat with the action that answers it, or a detection. */
-export interface AlertNotice {
-  alert_id: number;
-  kind: "threat" | "detection";
-  host: string;
-  answer: null | { label: string; action: Action };
-}
-
-/** The view's notices; a view from a core without them has none. */
-export function alertNoticesOf(world: WorldView): AlertNotice[] {
-  const notices = (world as WorldView & { alert_notices?: unknown }).alert_notices;
-  return Array.isArray(notices) ? (notices as AlertNotice[]) : [];
-}
 
 /**
  * An alert's name across refreshes and reloads. Ids start again with each
@@ -33,29 +18,26 @@ export function notificationOf(notice: AlertNotice, alert: Alert): DesktopNotifi
 
 /**
  * One notification per open alert that arrives while the page is not
- * focused and the player has notifications on. Alerts already on show when
- * the page gets its first world are not new; every alert is counted as
- * seen once it was on show, whether or not it was notified, so a refresh, a
+ * focused and the player has notifications on. An alert is new when the
+ * world before this one did not hold it, so the first world after a load
+ * brings nothing up, and an alert that arrived while notifications were off
+ * or the window was focused stays quiet once it was on show: a refresh, a
  * reload or turning notifications on never brings an old one up again.
  * Returns the function that stops it.
  */
 export function startAlertNotifications(session: ConsoleSession, focused: () => boolean): () => void {
-  let seen: Set<string> | null = null;
   return session.store.subscribe((next, previous) => {
+    const { notifier } = session;
     const world = next.world;
-    if (world === null || world === previous.world) return;
-    const alerts = new Map(world.alerts.map((alert) => [alert.id, alert]));
-    const arrived: DesktopNotification[] = [];
-    const first = seen === null;
-    seen ??= new Set();
-    for (const notice of alertNoticesOf(world)) {
-      const alert = alerts.get(notice.alert_id);
-      if (alert === undefined || seen.has(alertKey(alert))) continue;
-      seen.add(alertKey(alert));
-      if (!first && !alert.resolved) arrived.push(notificationOf(notice, alert));
+    const before = previous.world;
+    if (!next.notificationsOn || notifier === null || focused()) return;
+    if (world === null || before === null || world === before) return;
+    const onShow = new Set(before.alerts.map(alertKey));
+    for (const alert of world.alerts) {
+      if (alert.resolved || onShow.has(alertKey(alert))) continue;
+      const notice = world.alert_notices.find((candidate) => candidate.alert_id === alert.id);
+      if (notice !== undefined) notifier.post(notificationOf(notice, alert));
     }
-    if (!next.notificationsOn || session.notifier === null || focused()) return;
-    for (const notification of arrived) session.notifier.post(notification);
   });
 }
 

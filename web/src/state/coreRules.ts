@@ -1,11 +1,10 @@
-import { MILLIONTHS_PER_DOLLAR, RESTORE_FEE_DOLLARS, SEGMENT_FEE_DOLLARS } from "@core/contract";
+import { MILLIONTHS_PER_DOLLAR, SEGMENT_FEE_DOLLARS } from "@core/contract";
 
 // The core's rule figures (fees, durations, the rack's size, the first
 // incident) are generated from the core into "@core/contract"; what the page
 // adds here is built from them.
 
-/** The cash, in millionths, that a clean restore or a network segmentation needs. */
-export const RESTORE_PRICE = RESTORE_FEE_DOLLARS * MILLIONTHS_PER_DOLLAR;
+/** The cash, in millionths, that a network segmentation needs. */
 export const SEGMENT_PRICE = SEGMENT_FEE_DOLLARS * MILLIONTHS_PER_DOLLAR;
 
 /** What a catalogue service costs, in millionths (the catalogue lists whole dollars). */

@@ -83,6 +83,22 @@ describe("active log search", () => {
     stop();
   });
 
+  it("a refused query that stands is no change to the page as the search re-runs", async () => {
+    const { session, transport, stop } = setUp();
+    transport.searchLogs.mockResolvedValue({ ok: false, error: "expected a value after `=`" });
+    session.store.update({ queryText: "host =" });
+    submitQuery(session);
+    await settle();
+    let changes = 0;
+    const unsubscribe = session.store.subscribe(() => (changes += 1));
+    session.store.update({ world: { ...session.store.get().world!, tick: 11 } });
+    await settle();
+    expect(transport.searchLogs).toHaveBeenCalledTimes(2);
+    expect(changes).toBe(1); // the new world itself, not the search's answer
+    unsubscribe();
+    stop();
+  });
+
   it("clearing the filter drops a failure still on its way", async () => {
     const { session, transport, stop } = setUp();
     const pending = deferred<Result<SecurityEvent[]>>();

@@ -1,4 +1,4 @@
-import type { WorldView } from "../api/types";
+import type { SecurityEvent, WorldView } from "../api/types";
 import type { ConsoleState } from "./consoleState";
 import { withRecentQuery, writeSearchHistory } from "./searchHistory";
 import type { ConsoleSession } from "./session";
@@ -12,6 +12,13 @@ import type { ConsoleSession } from "./session";
 // answer replaces them. A refused query empties them: rows of an earlier
 // query under the new one would pass for its answer.
 
+/**
+ * What a refused query leaves on show. One array for every refusal: a refused
+ * query stands while the search re-runs each second, and a new empty array
+ * each time would be a change the store tells the page about.
+ */
+const NO_RESULTS: SecurityEvent[] = [];
+
 /** Runs the active query now; any older run's answer will be ignored. */
 export async function runLogSearch(session: ConsoleSession): Promise<void> {
   session.searchRun += 1;
@@ -21,7 +28,7 @@ export async function runLogSearch(session: ConsoleSession): Promise<void> {
   const result = await session.transport.searchLogs(activeQuery);
   if (run !== session.searchRun) return;
   session.store.update(
-    result.ok ? { searchResults: result.value, queryError: "" } : { searchResults: [], queryError: result.error },
+    result.ok ? { searchResults: result.value, queryError: "" } : { searchResults: NO_RESULTS, queryError: result.error },
   );
   if (result.ok) rememberSearch(session, activeQuery);
 }

@@ -20,6 +20,9 @@ export interface StillOptions {
 // back over an unfocused window with a mouse move it makes up itself.
 const LOOKED_AT_EVENTS = ["focus", "pointerover", "mouseover", "pointerdown", "keydown", "wheel"] as const;
 const POINTER_IN_EVENTS = new Set(["pointerover", "mouseover"]);
+// Heard before the page's own handlers, and never cancelled here: passive
+// lets the engine scroll on the wheel without waiting for this listener.
+const LOOKED_AT_LISTENING = { capture: true, passive: true } as const;
 
 /**
  * Lets the page stand still while the player works in another window: after
@@ -93,14 +96,14 @@ export function stillWhileAway(page: Window, options: StillOptions = {}): () => 
     waitIfAway();
   };
 
-  for (const type of LOOKED_AT_EVENTS) page.addEventListener(type, onLookedAt, true);
+  for (const type of LOOKED_AT_EVENTS) page.addEventListener(type, onLookedAt, LOOKED_AT_LISTENING);
   page.addEventListener("blur", onBlur);
   document.addEventListener("pointerout", onPointerOut);
   document.addEventListener("mouseout", onPointerOut);
   waitIfAway();
 
   return () => {
-    for (const type of LOOKED_AT_EVENTS) page.removeEventListener(type, onLookedAt, true);
+    for (const type of LOOKED_AT_EVENTS) page.removeEventListener(type, onLookedAt, LOOKED_AT_LISTENING);
     page.removeEventListener("blur", onBlur);
     document.removeEventListener("pointerout", onPointerOut);
     document.removeEventListener("mouseout", onPointerOut);
