@@ -161,6 +161,11 @@ void append_escalation_rules(std::string& out) {
     append_constant(out, "Escalation: how soon after a threat the next campaign comes, when none is running, in seconds.",
                     "ESCALATION_CAMPAIGN_AFTER_THREAT_SECONDS",
                     static_cast<long long>(rules::kCampaignAfterThreatSeconds));
+    append_constant(out, "Escalation: how long after an advisory its weakness may first be exploited, in seconds.",
+                    "ESCALATION_EXPLOIT_AFTER_ADVISORY_SECONDS",
+                    static_cast<long long>(rules::kExploitAfterAdvisorySeconds));
+    append_constant(out, "Escalation: how many times longer every interval is at the calm pace.",
+                    "ESCALATION_CALM_PACE_FACTOR", static_cast<long long>(rules::kCalmPaceFactor));
     append_names<Pace>(out, "Escalation: every pace a world can keep, in the core's order.", "PACES");
     append_constant(out, "Escalation: the alert of a security advisory, open until the host's patch completes.",
                     "ADVISORY_ALERT_TITLE", kAdvisoryAlertTitle);

@@ -1,7 +1,9 @@
 import {
   ADVISORY_ALERT_TITLE,
   ESCALATION_BREACH_DOLLARS_PER_MEGABYTE,
+  ESCALATION_CALM_PACE_FACTOR,
   ESCALATION_CAMPAIGN_AFTER_THREAT_SECONDS,
+  ESCALATION_EXPLOIT_AFTER_ADVISORY_SECONDS,
   ESCALATION_REPEAT_TRANSFER_SECONDS,
   ESCALATION_ROTATION_FEE_DOLLARS,
   EXPOSURE_ALERT_TITLE,
@@ -24,7 +26,7 @@ export const ESCALATION_POINTS = [
   },
   {
     lead: "Attackers read the news too.",
-    text: `When a threat lands and no campaign is running, the next one starts within ${ESCALATION_CAMPAIGN_AFTER_THREAT_SECONDS} seconds: answer the threat before it is used.`,
+    text: `When a threat lands and no campaign is running, the next one starts within ${ESCALATION_CAMPAIGN_AFTER_THREAT_SECONDS} seconds: answer the threat before it is used. An advisory's weakness is not exploited for its first ${ESCALATION_EXPLOIT_AFTER_ADVISORY_SECONDS} seconds (${ESCALATION_EXPLOIT_AFTER_ADVISORY_SECONDS * ESCALATION_CALM_PACE_FACTOR} at the calm pace).`,
   },
   {
     lead: "The account keeps the back office earning.",
