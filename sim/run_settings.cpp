@@ -88,7 +88,6 @@ Result<u64> parse_run_seed(std::string_view text) {
 
 Result<RunSettings> read_run_settings(const nlohmann::json& settings) {
     RunSettings read;
-    if (settings.is_null()) return read;
     if (!settings.is_object()) return fail("The run settings must be a JSON object");
     for (const auto& [key, value] : settings.items()) {
         if (auto status = read_setting(read, key, value); !status) return fail(status.error());
