@@ -9,6 +9,7 @@
 
 #include "journal.hpp"
 #include "json_read.hpp"
+#include "json_write.hpp"
 #include "money.hpp"
 #include "replay.hpp"
 #include "shift_score.hpp"
@@ -158,7 +159,44 @@ std::optional<std::string> first_difference(const RunResult& claimed, const RunR
     return std::nullopt;
 }
 
-std::string check_of(const World& world) { return world_digest(world).substr(0, kCheckDigits); }
+// The world after an action, in brief: the clock, the money, the
+// generators and the counters every action or tick moves, the size of each
+// list an action grows, and the newest event and journal entry. A changed
+// action changes one of these at once; writing the whole world's JSON after
+// every action cost nearly all of a replay, so only the final digest does.
+std::string check_of(const World& world) {
+    std::string summary = "[";
+    const auto add = [&](const auto& value) {
+        if (summary.size() > 1) summary.push_back(',');
+        write_json(summary, value);
+    };
+    add(world.tick);
+    add(world.cash);
+    add(world.money_remainder);
+    add(world.seed);
+    add(world.escalation ? std::optional<u64>(world.escalation->generator) : std::nullopt);
+    add(world.next_event);
+    add(world.next_campaign);
+    add(world.next_attack_tick);
+    add(world.paused);
+    add(world.servers.size());
+    add(world.alerts.size());
+    add(world.reports.size());
+    add(world.footholds.size());
+    add(world.operator_actions.size());
+    if (world.events.empty()) {
+        add(std::optional<u64>());
+    } else {
+        add(world.events.back());
+    }
+    if (!world.journal || world.journal->entries.empty()) {
+        add(std::optional<u64>());
+    } else {
+        add(world.journal->entries.back());
+    }
+    summary.push_back(']');
+    return text_digest(summary).substr(0, kCheckDigits);
+}
 
 // The card's JSON body, before compression.
 std::string body_of(const RunCard& card) {
