@@ -1,6 +1,7 @@
-// Run cards: replaying a 60-minute shift's card through the core (what
-// `vantorr-sim verify` and the page's "Check a run card" cost), making one,
-// and the size of a busy shift's card (a counter, in bytes of text).
+// Run cards: reading a busy 60-minute shift's card and replaying it through
+// the core (what `vantorr-sim verify` costs), making one (what the runtime's
+// run card costs: a replay too), and the size of that card (a counter, in
+// bytes of text).
 
 #include <benchmark/benchmark.h>
 

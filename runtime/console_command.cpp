@@ -44,8 +44,6 @@ Result<ConsoleCommand> read_console_command(std::string_view name, const nlohman
     if (name == "act") return read_act(arguments);
     if (name == "search_logs") return read_search_logs(arguments);
     if (name == "new_run") {
-        // Only an object: `null`, like a misspelt key, would start a run nobody asked for.
-        if (!arguments.is_object()) return fail("The run settings must be a JSON object");
         auto settings = read_run_settings(arguments);
         if (!settings) return fail(settings.error());
         return ConsoleCommand{NewRun{settings.value()}};

@@ -9,6 +9,8 @@
 
 #include "journal.hpp"
 #include "json_read.hpp"
+#include "json_write.hpp"
+#include "money.hpp"
 #include "replay.hpp"
 #include "shift_score.hpp"
 #include "text_line.hpp"
@@ -137,8 +139,6 @@ Result<RunCard> read_body(const nlohmann::json& json) {
     return card;
 }
 
-std::string signed_dollars(i64 value) { return (value < 0 ? "-$" : "+$") + std::to_string(value < 0 ? -value : value); }
-
 // The first claim the replay does not bear out, or nothing.
 std::optional<std::string> first_difference(const RunResult& claimed, const RunResult& replayed) {
     const auto differs = [](const std::string& what, const std::string& card, const std::string& replay) {
@@ -146,22 +146,88 @@ std::optional<std::string> first_difference(const RunResult& claimed, const RunR
     };
     if (claimed.tick != replayed.tick) return differs("tick", std::to_string(claimed.tick), std::to_string(replayed.tick));
     if (claimed.cash_gained != replayed.cash_gained) {
-        return differs("cash", signed_dollars(claimed.cash_gained), signed_dollars(replayed.cash_gained));
+        return differs("cash", dollar_text(claimed.cash_gained, true), dollar_text(replayed.cash_gained, true));
     }
     if (claimed.data_lost_mb != replayed.data_lost_mb) {
         return differs("data lost", std::to_string(claimed.data_lost_mb) + " MB", std::to_string(replayed.data_lost_mb) + " MB");
     }
     if (claimed.score != replayed.score) return differs("score", std::to_string(claimed.score), std::to_string(replayed.score));
     if (claimed.best_grade != replayed.best_grade) {
-        return differs("best grade", "\"" + excerpt(claimed.best_grade) + "\"", "\"" + replayed.best_grade + "\"");
+        return differs("best grade", quoted_excerpt(claimed.best_grade), quoted_excerpt(replayed.best_grade));
     }
     if (claimed.digest != replayed.digest) return differs("final world", excerpt(claimed.digest), replayed.digest);
     return std::nullopt;
 }
 
-std::string check_of(const World& world) { return world_digest(world).substr(0, kCheckDigits); }
+// The world after an action, in brief: the clock, the money, the
+// generators and the counters every action or tick moves, the size of each
+// list an action grows, and the newest event and journal entry. A changed
+// action changes one of these at once; writing the whole world's JSON after
+// every action cost nearly all of a replay, so only the final digest does.
+std::string check_of(const World& world) {
+    std::string summary = "[";
+    const auto add = [&](const auto& value) {
+        if (summary.size() > 1) summary.push_back(',');
+        write_json(summary, value);
+    };
+    add(world.tick);
+    add(world.cash);
+    add(world.money_remainder);
+    add(world.seed);
+    add(world.escalation ? std::optional<u64>(world.escalation->generator) : std::nullopt);
+    add(world.next_event);
+    add(world.next_campaign);
+    add(world.next_attack_tick);
+    add(world.paused);
+    add(world.servers.size());
+    add(world.alerts.size());
+    add(world.reports.size());
+    add(world.footholds.size());
+    add(world.operator_actions.size());
+    if (world.events.empty()) {
+        add(std::optional<u64>());
+    } else {
+        add(world.events.back());
+    }
+    if (!world.journal || world.journal->entries.empty()) {
+        add(std::optional<u64>());
+    } else {
+        add(world.journal->entries.back());
+    }
+    summary.push_back(']');
+    return text_digest(summary).substr(0, kCheckDigits);
+}
+
+// The card's JSON body, before compression.
+std::string body_of(const RunCard& card) {
+    nlohmann::json entries = nlohmann::json::array();
+    for (std::size_t i = 0; i < card.entries.size(); ++i) {
+        const JournalEntry& entry = card.entries[i];
+        entries.push_back({entry.tick, entry.action, entry.argument, i < card.checks.size() ? card.checks[i] : ""});
+    }
+    const nlohmann::json body{{"code", card.code}, {"journal", entries}, {"result", result_json(card.result)}};
+    return body.dump();
+}
+
+std::string title_line(const RunCard& card) { return std::string(kTitle) + card.code + ": " + describe_result(card.result) + "\n"; }
+
+std::string card_text(const RunCard& card, const std::string& body) { return title_line(card) + base64(compress(body)) + "\n"; }
+
+// Whether read_run_card would take the card's text. Compressing at full
+// quality costs milliseconds, and a body that would fit even if Brotli
+// could not shrink it at all needs none.
+bool fits_a_card(const RunCard& card) {
+    const std::string body = body_of(card);
+    if (body.size() > kMaxRunCardBodyBytes) return false;
+    const std::size_t worst = title_line(card).size() + (BrotliEncoderMaxCompressedSize(body.size()) + 2) / 3 * 4 + 1;
+    return worst <= kMaxRunCardBytes || card_text(card, body).size() <= kMaxRunCardBytes;
+}
 
 }  // namespace
+
+std::string oversized_run_card_text(std::uintmax_t bytes) {
+    return "The run card is " + std::to_string(bytes) + " bytes; a card is at most " + std::to_string(kMaxRunCardBytes) + ".";
+}
 
 Result<RunResult> run_result_of(const World& world) {
     auto score = score_shift(world);
@@ -178,6 +244,16 @@ Result<RunResult> run_result_of(const World& world) {
 
 Result<RunCard> make_run_card(const World& world) {
     if (!world.journal) return fail("This run was not started from a code, so it has no run card.");
+    // Replay stops the clock at the shift's end, as the shift did; the
+    // journal does not record that the end was lifted, so play after it
+    // could never replay.
+    if (world.escalation && !world.journal->shift_end) {
+        return fail("A shift played on as a free run has no card: its card was the shift's.");
+    }
+    if (world.tick > kMaxReplayTicks) {
+        return fail("This run is at tick " + std::to_string(world.tick) + "; a card replays at most " +
+                    std::to_string(kMaxReplayTicks) + " ticks (one simulated day).");
+    }
     RunCard card;
     card.code = world.journal->code;
     card.entries = world.journal->entries;
@@ -192,24 +268,18 @@ Result<RunCard> make_run_card(const World& world) {
         return fail("This run does not replay to the world it holds, so its card would not verify.");
     }
     card.result = result.value();
+    // A card that reading would refuse is no card: say so now, not when a
+    // friend pastes it.
+    if (!fits_a_card(card)) {
+        return fail("This run has too many actions for a card of at most " + std::to_string(kMaxRunCardBytes) + " bytes.");
+    }
     return card;
 }
 
-std::string write_run_card(const RunCard& card) {
-    nlohmann::json entries = nlohmann::json::array();
-    for (std::size_t i = 0; i < card.entries.size(); ++i) {
-        const JournalEntry& entry = card.entries[i];
-        entries.push_back({entry.tick, entry.action, entry.argument, i < card.checks.size() ? card.checks[i] : ""});
-    }
-    const nlohmann::json body{{"code", card.code}, {"journal", entries}, {"result", result_json(card.result)}};
-    return std::string(kTitle) + card.code + ": " + describe_result(card.result) + "\n" + base64(compress(body.dump())) + "\n";
-}
+std::string write_run_card(const RunCard& card) { return card_text(card, body_of(card)); }
 
 Result<RunCard> read_run_card(std::string_view text) {
-    if (text.size() > kMaxRunCardBytes) {
-        return fail("The run card is " + std::to_string(text.size()) + " bytes; a card is at most " +
-                    std::to_string(kMaxRunCardBytes) + ".");
-    }
+    if (text.size() > kMaxRunCardBytes) return fail(oversized_run_card_text(text.size()));
     // The body is the last line that is not blank; the readable line above
     // it is for people and is not trusted.
     std::string_view body;
@@ -247,7 +317,7 @@ Result<RunResult> verify_run_card(const RunCard& card) {
 }
 
 std::string describe_result(const RunResult& result) {
-    std::string text = "score " + std::to_string(result.score) + ", cash " + signed_dollars(result.cash_gained) + ", " +
+    std::string text = "score " + std::to_string(result.score) + ", cash " + dollar_text(result.cash_gained, true) + ", " +
                        std::to_string(result.data_lost_mb) + " MB lost";
     if (!result.best_grade.empty()) text += ", best grade " + result.best_grade;
     return text + ", at tick " + std::to_string(result.tick) + ", world " + result.digest;

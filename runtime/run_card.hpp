@@ -2,11 +2,12 @@
 // The run card: a run started from a code, as text a player can paste in a
 // chat. Its first line is for people ("Vantorr run card VT1-ESC-STD-...:
 // score 412 at tick 3600"); its second is the card itself: the code, the
-// journal (each action with a short digest of the world after it) and the
+// journal (each action with a short check of the world after it) and the
 // claimed result, as JSON compressed with Brotli and written in base64.
 // Verifying replays the journal through the real core and compares every
 // claim, so a card proves its result to anyone with the program.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ namespace vantorr {
 // A card's text is refused unread above this size: a busy shift's card is
 // some 4 KB, so anything near this is no card at all.
 inline constexpr std::size_t kMaxRunCardBytes = 64 * 1024;
+// "The run card is N bytes; a card is at most 65536.": the one refusal of a
+// card's text that is too large, wherever it was read from.
+std::string oversized_run_card_text(std::uintmax_t bytes);
 // And its body may not unpack to more than this.
 inline constexpr std::size_t kMaxRunCardBodyBytes = 1024 * 1024;
 
@@ -36,7 +40,7 @@ struct RunResult {
 struct RunCard {
     std::string code;
     std::vector<JournalEntry> entries;
-    std::vector<std::string> checks;  // one per entry: the first 8 digits of world_digest after it
+    std::vector<std::string> checks;  // one per entry: 8 hex digits summing up the world after it
     RunResult result;
     bool operator==(const RunCard&) const = default;
 };

@@ -7,6 +7,14 @@
 
 namespace vantorr {
 
+std::string dollar_text(i64 dollars, bool plus) {
+    // Negated as unsigned: -dollars is undefined for the most negative i64.
+    const u64 magnitude = dollars < 0 ? u64{0} - static_cast<u64>(dollars) : static_cast<u64>(dollars);
+    std::string text = dollars < 0 ? "-$" : plus ? "+$" : "$";
+    text.append(std::to_string(magnitude));
+    return text;
+}
+
 Status can_spend(const World& world, i64 dollars) {
     if (world.cash < dollars * kMicrosPerDollar) return fail("Requires $" + std::to_string(dollars));
     return {};

@@ -6,6 +6,7 @@
 // leave the range of i64.
 
 #include <algorithm>
+#include <string>
 
 #include "model.hpp"
 #include "result.hpp"
@@ -28,6 +29,10 @@ inline i64 subtract_money(i64 a, i64 b) {
     if (__builtin_sub_overflow(a, b, &difference)) return a < 0 ? -kMaxMoney : kMaxMoney;
     return std::clamp(difference, -kMaxMoney, kMaxMoney);
 }
+
+// Whole dollars as a line shows them: "$380" and "-$25", or "+$380" with
+// `plus`. Every i64 is written, the most negative too (a card may claim it).
+std::string dollar_text(i64 dollars, bool plus = false);
 
 // Whether the world holds `dollars` whole dollars to spend ("Requires $N" when not).
 Status can_spend(const World& world, i64 dollars);

@@ -23,10 +23,21 @@ std::string run_clock_to(World& world, u64 target) {
     return {};
 }
 
+std::string ends_before_last_action(u64 final_tick) {
+    return "The run ends at tick " + std::to_string(final_tick) + ", before its last action.";
+}
+
 }  // namespace
 
 Result<World> replay_journal(std::string_view code, const std::vector<JournalEntry>& entries, u64 final_tick,
                              const AfterEachAction& after_each) {
+    if (final_tick > kMaxReplayTicks) {
+        return fail("The run ends at tick " + std::to_string(final_tick) + ", past the " + std::to_string(kMaxReplayTicks) +
+                    " ticks (one simulated day) a replay runs.");
+    }
+    for (const JournalEntry& entry : entries) {
+        if (entry.tick > final_tick) return fail(ends_before_last_action(final_tick));
+    }
     auto first = new_code_run_world(code);
     if (!first) return fail(first.error());
     World world = std::move(first).value();
@@ -46,18 +57,16 @@ Result<World> replay_journal(std::string_view code, const std::vector<JournalEnt
             if (auto checked = after_each(i, world); !checked) return fail(checked.error());
         }
     }
-    if (final_tick < world.tick) {
-        return fail("The run ends at tick " + std::to_string(final_tick) + ", before its last action.");
-    }
+    if (final_tick < world.tick) return fail(ends_before_last_action(final_tick));
     if (auto why = run_clock_to(world, final_tick); !why.empty()) {
         return fail("The run's end at tick " + std::to_string(final_tick) + " " + why + ".");
     }
     return world;
 }
 
-std::string world_digest(const World& world) {
+std::string text_digest(std::string_view text) {
     u64 hash = 0xCBF29CE484222325ULL;
-    for (const char c : world_to_json(world)) {
+    for (const char c : text) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 0x100000001B3ULL;
     }
@@ -69,5 +78,7 @@ std::string world_digest(const World& world) {
     }
     return digest;
 }
+
+std::string world_digest(const World& world) { return text_digest(world_to_json(world)); }
 
 }  // namespace vantorr

@@ -69,16 +69,8 @@ std::string seed_digits(u64 seed) {
     return digits;
 }
 
-// Appended, not "\"" + excerpt(...): GCC 12 at -O3 takes that for an overlapping copy.
-std::string quoted(std::string_view text) {
-    std::string out(1, '"');
-    out.append(excerpt(text));
-    out.push_back('"');
-    return out;
-}
-
 std::string not_a_code(std::string_view text) {
-    return "Run code " + quoted(text) + " is not a code: a code reads like " + std::string(kExample) + ".";
+    return "Run code " + quoted_excerpt(text) + " is not a code: a code reads like " + std::string(kExample) + ".";
 }
 
 std::vector<std::string_view> split_parts(std::string_view text) {
@@ -176,18 +168,18 @@ Result<RunSettings> decode_run_code(std::string_view given) {
     const auto version = read_version(parts[0]);
     if (!version) return fail(not_a_code(given));
     if (*version > current_rules_version()) {
-        return fail("Run code " + quoted(text) + " is for rules version " + std::to_string(*version) +
+        return fail("Run code " + quoted_excerpt(text) + " is for rules version " + std::to_string(*version) +
                     "; this program plays version " + std::to_string(current_rules_version()) + ".");
     }
     if (*version < current_rules_version()) {
-        return fail("Run code " + quoted(text) + " is for rules version " + std::to_string(*version) +
+        return fail("Run code " + quoted_excerpt(text) + " is for rules version " + std::to_string(*version) +
                     ", which this program no longer plays.");
     }
     const auto rules = token_value(parts[1], kRuleTokens);
-    if (!rules) return fail("Run code " + quoted(text) + " names no rule set: use ESC or CLS.");
+    if (!rules) return fail("Run code " + quoted_excerpt(text) + " names no rule set: use ESC or CLS.");
     const auto pace = token_value(parts[2], kPaceTokens);
-    if (!pace) return fail("Run code " + quoted(text) + " names no pace: use STD or CALM.");
-    if (*rules == 0 && *pace == 1) return fail("Run code " + quoted(text) + " gives a pace to a classic run: classic codes read STD.");
+    if (!pace) return fail("Run code " + quoted_excerpt(text) + " names no pace: use STD or CALM.");
+    if (*rules == 0 && *pace == 1) return fail("Run code " + quoted_excerpt(text) + " gives a pace to a classic run: classic codes read STD.");
     const std::string_view seed_part = parts[3];
     // 13 base-32 digits hold 65 bits; a longer seed cannot be a u64.
     if (seed_part.size() < 2 || seed_part.size() > 14) return fail(not_a_code(given));
@@ -198,14 +190,14 @@ Result<RunSettings> decode_run_code(std::string_view given) {
         values.push_back(*value);
     }
     if (luhn_sum(values, true) != 0) {
-        return fail("Run code " + quoted(text) + " has a typo: its check character does not match.");
+        return fail("Run code " + quoted_excerpt(text) + " has a typo: its check character does not match.");
     }
     u64 seed = 0;
     for (std::size_t i = 3; i + 1 < values.size(); ++i) {
-        if (seed > (~u64{0} - values[i]) / kBase) return fail("Run code " + quoted(text) + " names a seed beyond 2^64-1.");
+        if (seed > (~u64{0} - values[i]) / kBase) return fail("Run code " + quoted_excerpt(text) + " names a seed beyond 2^64-1.");
         seed = seed * kBase + values[i];
     }
-    if (seed == 0) return fail("Run code " + quoted(text) + " names seed 0, which no run can have.");
+    if (seed == 0) return fail("Run code " + quoted_excerpt(text) + " names seed 0, which no run can have.");
     RunSettings settings;
     settings.rules = *rules == 1 ? RuleSet::escalation : RuleSet::classic;
     settings.pace = *pace == 1 ? Pace::calm : Pace::standard;
@@ -214,7 +206,7 @@ Result<RunSettings> decode_run_code(std::string_view given) {
 }
 
 Result<UtcDate> parse_utc_date(std::string_view text) {
-    const auto refuse = [&] { return fail("Date " + quoted(text) + " is not a day written YYYY-MM-DD from 2000 to 9999."); };
+    const auto refuse = [&] { return fail("Date " + quoted_excerpt(text) + " is not a day written YYYY-MM-DD from 2000 to 9999."); };
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return refuse();
     const auto number = [&](std::size_t from, std::size_t count) -> std::optional<unsigned> {
         unsigned value = 0;

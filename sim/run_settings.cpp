@@ -11,8 +11,6 @@ namespace vantorr {
 
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + excerpt(text) + "\""; }
-
 // "a, b or c": every name in an enumeration's table.
 template <NamedEnum E>
 std::string name_choice() {
@@ -70,12 +68,12 @@ std::string_view pace_name(Pace pace) { return enum_name(pace); }
 
 Result<RuleSet> parse_rule_set(std::string_view text) {
     if (auto rules = enum_from_name<RuleSet>(text)) return *rules;
-    return fail("Unknown rule set " + quoted(text) + ": use " + name_choice<RuleSet>() + ".");
+    return fail("Unknown rule set " + quoted_excerpt(text) + ": use " + name_choice<RuleSet>() + ".");
 }
 
 Result<Pace> parse_pace(std::string_view text) {
     if (auto pace = enum_from_name<Pace>(text)) return *pace;
-    return fail("Unknown pace " + quoted(text) + ": use " + name_choice<Pace>() + ".");
+    return fail("Unknown pace " + quoted_excerpt(text) + ": use " + name_choice<Pace>() + ".");
 }
 
 Result<u64> parse_run_seed(std::string_view text) {
@@ -83,14 +81,13 @@ Result<u64> parse_run_seed(std::string_view text) {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, seed);
     if (text.empty() || error != std::errc() || stop != end || seed == 0) {
-        return fail("Seed " + quoted(text) + " is not a whole number from 1 to 18446744073709551615.");
+        return fail("Seed " + quoted_excerpt(text) + " is not a whole number from 1 to 18446744073709551615.");
     }
     return seed;
 }
 
 Result<RunSettings> read_run_settings(const nlohmann::json& settings) {
     RunSettings read;
-    if (settings.is_null()) return read;
     if (!settings.is_object()) return fail("The run settings must be a JSON object");
     for (const auto& [key, value] : settings.items()) {
         if (auto status = read_setting(read, key, value); !status) return fail(status.error());

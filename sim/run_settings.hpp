@@ -49,9 +49,10 @@ Result<u64> parse_run_seed(std::string_view text);
 // ("classic" or "escalation"), "pace" ("standard" or "calm") and "seed" (a
 // whole number from 1 to 2^64-1, as a JSON number or as decimal text, for
 // pages and scripts whose numbers stop at 2^53), each optional: a missing one
-// takes RunSettings' default; null is all defaults. Any other key is refused
-// ("Unknown argument \"rulset\": use ruleset, pace or seed."): a misspelt
-// key would otherwise start a run nobody asked for. Every failure is one line.
+// takes RunSettings' default. Anything but an object (null too) is refused,
+// and so is any other key ("Unknown argument \"rulset\": use ruleset, pace or
+// seed."): either would otherwise start a run nobody asked for. Every failure
+// is one line.
 Result<RunSettings> read_run_settings(const nlohmann::json& settings);
 
 // The first world of a run. Fails only for a seed of 0.

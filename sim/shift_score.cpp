@@ -1,11 +1,14 @@
 #include "shift_score.hpp"
 
+#include <algorithm>
 #include <array>
-#include <map>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "assessment.hpp"
 #include "journal.hpp"
+#include "money.hpp"
 
 namespace vantorr {
 
@@ -15,7 +18,7 @@ namespace {
 struct Tally {
     i64 dollars_gained = 0;
     u64 data_lost_mb = 0;
-    std::map<char, u64> grades;
+    std::vector<std::string> grades;  // the score's own: one letter per report
     bool campaign_running = false;
 };
 
@@ -23,46 +26,49 @@ struct Tally {
 // an F costs about one.
 constexpr std::array<i64, 5> kGradePoints{100, 60, 20, 0, -40};
 
+// A row's points and the reason for them.
+struct RowScore {
+    i64 points = 0;
+    std::string reason;
+};
+
 // The score's one table. A row's points and its reason come from the tally;
 // the rates are in the reasons, so a player reads why, not only how much.
 struct ScoreRule {
     std::string_view label;
-    ScoreRow (*row)(const Tally&, std::string_view label);
+    RowScore (*score)(const Tally&);
 };
-
-std::string dollars(i64 value) { return (value < 0 ? "-$" : "$") + std::to_string(value < 0 ? -value : value); }
 
 constexpr std::array<ScoreRule, 4> kScoreTable{
     ScoreRule{"Cash gained",
-              [](const Tally& t, std::string_view label) {
-                  return ScoreRow{std::string(label), t.dollars_gained,
-                                  dollars(t.dollars_gained) + " since the shift began: 1 point a dollar."};
+              [](const Tally& t) {
+                  return RowScore{t.dollars_gained, dollar_text(t.dollars_gained) + " since the shift began: 1 point a dollar."};
               }},
     ScoreRule{"Data lost",
-              [](const Tally& t, std::string_view label) {
-                  return ScoreRow{std::string(label), -5 * static_cast<i64>(t.data_lost_mb),
+              [](const Tally& t) {
+                  return RowScore{-5 * static_cast<i64>(t.data_lost_mb),
                                   std::to_string(t.data_lost_mb) + " MB left the network: 5 points lost a megabyte."};
               }},
     ScoreRule{"Incidents",
-              [](const Tally& t, std::string_view label) {
+              [](const Tally& t) {
                   i64 points = 0;
                   std::string counted;
                   for (std::size_t i = 0; i < kGrades.size(); ++i) {
-                      const auto found = t.grades.find(kGrades[i]);
-                      if (found == t.grades.end()) continue;
-                      points += kGradePoints[i] * static_cast<i64>(found->second);
+                      const auto count = std::count_if(t.grades.begin(), t.grades.end(), [&](const std::string& grade) {
+                          return !grade.empty() && grade[0] == kGrades[i];
+                      });
+                      if (count == 0) continue;
+                      points += kGradePoints[i] * count;
                       if (!counted.empty()) counted += ", ";
-                      counted += std::to_string(found->second) + " " + std::string(1, kGrades[i]);
+                      counted += std::to_string(count) + " " + std::string(1, kGrades[i]);
                   }
                   if (counted.empty()) counted = "no incident closed";
-                  return ScoreRow{std::string(label), points,
-                                  counted + ": 100 points an A, 60 a B, 20 a C, none a D, 40 lost an F."};
+                  return RowScore{points, counted + ": 100 points an A, 60 a B, 20 a C, none a D, 40 lost an F."};
               }},
     ScoreRule{"Campaign at the end",
-              [](const Tally& t, std::string_view label) {
-                  return t.campaign_running
-                             ? ScoreRow{std::string(label), -50, "A campaign was still running: 50 points lost."}
-                             : ScoreRow{std::string(label), 0, "No campaign was running."};
+              [](const Tally& t) {
+                  return t.campaign_running ? RowScore{-50, "A campaign was still running: 50 points lost."}
+                                            : RowScore{0, "No campaign was running."};
               }},
 };
 
@@ -81,7 +87,6 @@ Result<ShiftScore> score_shift(const World& world) {
         tally.data_lost_mb += report.data_lost_mb;
         const std::string grade = review_report(report, world).grade;
         score.grades.push_back(grade);
-        if (!grade.empty()) tally.grades[grade[0]] += 1;
         if (score.best_grade.empty() || kGrades.find(grade) < kGrades.find(score.best_grade)) score.best_grade = grade;
     }
     if (world.campaign) {
@@ -89,9 +94,11 @@ Result<ShiftScore> score_shift(const World& world) {
         tally.campaign_running = true;
     }
     score.data_lost_mb = tally.data_lost_mb;
+    tally.grades = score.grades;
     for (const auto& rule : kScoreTable) {
-        score.rows.push_back(rule.row(tally, rule.label));
-        score.total += score.rows.back().points;
+        RowScore row = rule.score(tally);
+        score.rows.push_back(ScoreRow{std::string(rule.label), row.points, std::move(row.reason)});
+        score.total += row.points;
     }
     return score;
 }

@@ -66,4 +66,13 @@ std::string one_line(std::string_view text, std::size_t max_bytes) {
     return line;
 }
 
+// Appended, not "\"" + excerpt(...) + "\"": GCC 12 at -O3 takes that
+// concatenation for an overlapping copy and warns.
+std::string quoted_excerpt(std::string_view value) {
+    std::string out(1, '"');
+    out.append(excerpt(value));
+    out.push_back('"');
+    return out;
+}
+
 }  // namespace vantorr

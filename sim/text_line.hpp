@@ -24,4 +24,8 @@ std::string one_line(std::string_view text, std::size_t max_bytes = kMaxErrorLin
 // An outside value to quote inside an error line: one_line, cut at kMaxExcerptBytes.
 inline std::string excerpt(std::string_view value) { return one_line(value, kMaxExcerptBytes); }
 
+// The excerpt in double quotes: `Run code "VT9-..." is ...`. Not named
+// quoted: a std::string argument would find std::quoted by its namespace.
+std::string quoted_excerpt(std::string_view value);
+
 }  // namespace vantorr

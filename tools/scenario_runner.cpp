@@ -74,6 +74,12 @@ Result<std::string> new_code_world(ScenarioRunner::State& state, const nlohmann:
     for (const char* other : {"ruleset", "pace", "seed"}) {
         if (command.contains(other)) return fail(std::string("Argument \"code\" names the whole run: leave out \"") + other + "\"");
     }
+    // Any other key is misspelt: the settings' reader names it as it would
+    // beside "ruleset".
+    nlohmann::json others = command;
+    others.erase("cmd");
+    others.erase("code");
+    if (auto read = read_run_settings(others); !read) return fail(read.error());
     auto code = string_argument(command, "code");
     if (!code) return fail(code.error());
     auto world = new_code_run_world(code.value());

@@ -12,6 +12,7 @@
 #include "console_command.hpp"
 #include "instance_lock.hpp"
 #include "json_write.hpp"
+#include "run_code.hpp"
 #include "sqlite.hpp"
 #include "store.hpp"
 #include "temp_directory.hpp"
@@ -325,6 +326,19 @@ TEST(ScenarioRunnerNew, BadRunSettingsAnswerOneLineAndKeepTheWorld) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ask(runner, c.line), nlohmann::json({{"error", c.error}})) << c.line;
+    }
+    // A code comes alone: a setting beside it, or a misspelt key, is refused.
+    const std::string code = encode_run_code(RunSettings{});
+    const struct {
+        const char* key;
+        const char* error;
+    } beside_code[] = {
+        {"seed", "Argument \"code\" names the whole run: leave out \"seed\""},
+        {"sed", "Unknown argument \"sed\": use ruleset, pace or seed."},
+    };
+    for (const auto& c : beside_code) {
+        const nlohmann::json line{{"cmd", "new"}, {"code", code}, {c.key, 5}};
+        EXPECT_EQ(ask(runner, line.dump()), nlohmann::json({{"error", c.error}})) << c.key;
     }
     EXPECT_EQ(runner.answer(R"({"cmd":"world"})"), before);
 }

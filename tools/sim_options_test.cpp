@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include "temp_directory.hpp"
+#include "verify_card.hpp"
 
 namespace vantorr {
 namespace {
@@ -44,6 +49,15 @@ TEST(ParseSimOptions, RefusesWithOneLine) {
         ASSERT_FALSE(request) << c.error;
         EXPECT_EQ(request.error(), c.error);
     }
+}
+
+// A file too large to be a card is refused with the size the card reader
+// names, though only one byte past the limit is read.
+TEST(VerifyCardFile, AnOversizedFileIsRefusedWithItsSize) {
+    test_support::TempDirectory temp;
+    const auto file = temp.path() / "card.txt";
+    std::ofstream(file) << std::string(100'000, 'A');
+    EXPECT_EQ(verify_card_file(file).error(), "The run card is 100000 bytes; a card is at most 65536.");
 }
 
 }  // namespace

@@ -16,7 +16,11 @@ Result<std::string> verify_card_file(const std::filesystem::path& file) {
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > kMaxRunCardBytes) {
-        return fail("The run card is larger than " + std::to_string(kMaxRunCardBytes) + " bytes: it is no card.");
+        // A file's size is known without reading it; a pipe's is not, and
+        // what was read stands for it.
+        std::error_code unknown;
+        const auto size = std::filesystem::file_size(file, unknown);
+        return fail(oversized_run_card_text(unknown ? text.size() : size));
     }
     auto card = read_run_card(text);
     if (!card) return fail(card.error());

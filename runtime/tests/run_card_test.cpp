@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "actions.hpp"
 #include "busy_shift.hpp"
 #include "journal.hpp"
+#include "money.hpp"
+#include "replay.hpp"
 #include "run_card.hpp"
 #include "run_code.hpp"
 #include "tick.hpp"
@@ -77,6 +80,15 @@ TEST(RunCard, BadCardsAnswerOneLine) {
 
     RunCard newer = card;
     newer.code = "VT2" + card.code.substr(3);
+    World classic = new_code_run_world(encode_run_code(RunSettings{})).value();
+    for (int i = 0; i < 10; ++i) tick(classic);
+    RunCard endless = card_of(classic);
+    endless.result.tick = std::numeric_limits<u64>::max();
+    RunCard far_action = card_of(classic);
+    far_action.entries.push_back({1'000'000'000'000, "pause", ""});
+    far_action.checks.push_back("00000000");
+    RunCard poorest = card;
+    poorest.result.cash_gained = std::numeric_limits<i64>::min();
     RunCard refused = card;
     refused.entries.push_back({20, "patch", "DB-09"});
     refused.checks.push_back("00000000");
@@ -92,6 +104,12 @@ TEST(RunCard, BadCardsAnswerOneLine) {
         {"empty", "\n \n", "The run card is empty."},
         {"a newer rules version", write_run_card(newer), "Run code \"" + newer.code + "\" is for rules version 2; this program plays version 1."},
         {"an action the core refuses", write_run_card(refused), "Action 1 (patch DB-09 at tick 20) was refused: Unknown host"},
+        // A classic run has no shift end to stop the clock: these must be
+        // refused before it runs, not after hours of ticking.
+        {"a classic run's huge final tick", write_run_card(endless), "The run ends at tick 18446744073709551615, past the 86400 ticks (one simulated day) a replay runs."},
+        {"an action at a huge tick", write_run_card(far_action), "The run ends at tick 10, before its last action."},
+        {"the most negative cash", write_run_card(poorest),
+         "The card claims cash -$9223372036854775808; the replay gives " + dollar_text(card.result.cash_gained, true) + "."},
     };
     for (const auto& c : cases) {
         const auto read = read_run_card(c.text);
@@ -100,6 +118,18 @@ TEST(RunCard, BadCardsAnswerOneLine) {
         EXPECT_EQ(verified.error(), c.error) << c.why;
     }
     EXPECT_FALSE(make_run_card(new_run_world(RunSettings{}).value()).ok());
+    World played_on = new_code_run_world(kShift).value();
+    while (!shift_is_over(played_on)) tick(played_on);
+    ASSERT_TRUE(go_on_as_free_run(played_on).ok());
+    EXPECT_EQ(make_run_card(played_on).error(), "A shift played on as a free run has no card: its card was the shift's.");
+    // Pausing and resuming forty thousand times writes a body past 1 MB,
+    // which reading would refuse.
+    World restless = classic;
+    for (int i = 0; i < 40'000; ++i) ASSERT_TRUE(apply_action(restless, Action{Action::Type::Pause, ""}).ok());
+    EXPECT_EQ(make_run_card(restless).error(), "This run has too many actions for a card of at most 65536 bytes.");
+    World day_long = classic;
+    day_long.tick = kMaxReplayTicks + 1;
+    EXPECT_EQ(make_run_card(day_long).error(), "This run is at tick 86401; a card replays at most 86400 ticks (one simulated day).");
 }
 
 }  // namespace

@@ -115,6 +115,10 @@ TEST(Replay, TheFirstDifferenceIsNamedInOneLine) {
          "Action 1 (launch WEB-01 at tick 10) cannot be read: "},
         {"an end before the last action", {{130, "patch", "WEB-01"}}, 100,
          "The run ends at tick 100, before its last action."},
+        {"an action far past the end", {{1'000'000'000'000, "pause", ""}}, kShiftSeconds,
+         "The run ends at tick 3600, before its last action."},
+        {"an end past a day", {}, kMaxReplayTicks + 1,
+         "The run ends at tick 86401, past the 86400 ticks (one simulated day) a replay runs."},
     };
     for (const auto& c : cases) {
         const auto replayed = replay_journal(kShift, c.entries, c.final_tick);

@@ -4,6 +4,7 @@
 
 #include "authority.hpp"
 #include "escalation_rules.hpp"
+#include "generator.hpp"
 #include "tick.hpp"
 
 namespace vantorr::balance {
@@ -58,11 +59,8 @@ public:
     bool now(u64 tick) {
         if (glances_.watches_always()) return true;
         if (tick < next_) return false;
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
         const u64 span = glances_.longest - glances_.shortest + 1;
-        next_ = tick + (glances_.shortest + state_ % span) * stretch_;
+        next_ = tick + (glances_.shortest + xorshift64(state_) % span) * stretch_;
         return true;
     }
 
