@@ -69,15 +69,6 @@ std::string quoted_excerpt(const std::string& text) {
     return shown;
 }
 
-std::string type_list() {
-    std::string list;
-    for (const auto& shape : kShapes) {
-        if (!list.empty()) list += ", ";
-        list += shape.type;
-    }
-    return list;
-}
-
 // ---- the thirteen actions: every check first, then the effects ---------------
 
 // The events of the operator's own work on a host or the identity come from
@@ -193,7 +184,8 @@ Status resume(World& world, Server& server) {
     return {};
 }
 
-// Escalation charges a rotation, and always: a player short of cash after a
+// Charges a fee the action's own checks have already allowed. Escalation
+// charges a rotation or a restore always: a player short of cash after a
 // breach must still be able to recover (cash may go negative).
 void charge_always(World& world, i64 dollars) { world.cash = subtract_money(world.cash, dollars * kMicrosPerDollar); }
 
@@ -246,12 +238,9 @@ Status patch(World& world, Server& server) {
 }
 
 Status restore(World& world, Server& server) {
+    // check_restore refuses a classic player who cannot pay the fee.
     if (auto ready = check_restore(world, server); !ready) return ready;
-    if (world.escalation) {
-        charge_always(world, kRestoreFee);
-    } else if (auto paid = spend(world, kRestoreFee); !paid) {
-        return paid;
-    }
+    charge_always(world, kRestoreFee);
     start_maintenance(world, server, kRestoreSeconds, "restore",
                       "Clean restore started \xC2\xB7 " + std::to_string(kRestoreSeconds) + " seconds \xC2\xB7 $" +
                           std::to_string(kRestoreFee));
@@ -399,7 +388,7 @@ Result<Action> read_action(const nlohmann::json& json) {
         action.argument = value->get<std::string>();
         return action;
     }
-    return fail("unknown action type " + quoted_excerpt(name) + ", expected one of " + type_list());
+    return fail("unknown action type " + quoted_excerpt(name) + ", expected one of " + action_type_list());
 }
 
 Status apply_action(World& world, const Action& action) {
@@ -418,6 +407,13 @@ std::string_view action_field_name(std::string_view type) {
     return {};
 }
 
-std::string action_type_list() { return type_list(); }
+std::string action_type_list() {
+    std::string list;
+    for (const auto& shape : kShapes) {
+        if (!list.empty()) list += ", ";
+        list += shape.type;
+    }
+    return list;
+}
 
 }  // namespace vantorr

@@ -1,5 +1,6 @@
 #include "alert_notice.hpp"
 
+#include "actions.hpp"
 #include "escalation.hpp"
 
 namespace vantorr {
@@ -7,8 +8,11 @@ namespace vantorr {
 namespace {
 
 std::optional<NoticeAnswer> answer_to(const Alert& alert) {
-    if (alert.title == kAdvisoryAlertTitle) return NoticeAnswer{"Patch " + alert.host, {"patch", alert.host}};
-    return NoticeAnswer{"Rotate credential", {"rotate_credentials", std::nullopt}};
+    if (alert.title == kAdvisoryAlertTitle) {
+        return NoticeAnswer{"Patch " + alert.host, {std::string(action_type_name(Action::Type::Patch)), alert.host}};
+    }
+    return NoticeAnswer{"Rotate credential",
+                        {std::string(action_type_name(Action::Type::RotateCredentials)), std::nullopt}};
 }
 
 }  // namespace

@@ -4,16 +4,25 @@
 // investigated). Derived from the alerts whenever the view is built, never
 // stored.
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "enum_names.hpp"
 #include "model.hpp"
 
 namespace vantorr {
 
 enum class AlertKind : u8 { threat, detection };
 inline constexpr AlertKind kLastAlertKind = AlertKind::detection;
+
+template <>
+struct EnumNames<AlertKind> {
+    static constexpr auto names = std::to_array<std::string_view>({"threat", "detection"});
+};
+static_assert(EnumNames<AlertKind>::names.size() == count_through(kLastAlertKind));
 
 // An action as the console sends it: its "type" and, for a host action, the host.
 struct NoticeAction {

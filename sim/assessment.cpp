@@ -28,8 +28,6 @@ bool is_attack_event(const SecurityEvent& event) {
 
 u64 seconds_since(u64 start, u64 tick) { return tick > start ? tick - start : 0; }
 
-std::string seconds(u64 value) { return std::to_string(value) + " s"; }
-
 // Millionths of a dollar as dollars and cents, the way the console shows money.
 std::string dollars(i64 millionths) {
     const bool negative = millionths < 0;
@@ -151,6 +149,24 @@ void grade_perimeter_stop(const IncidentReport& report, const IncidentArc& arc, 
     }
 }
 
+// "Detected in 18 s, within the par of 30 s." A time past the par charges
+// `late`; one within it is noted. A cause, when there is one, follows a colon.
+void grade_against_par(std::string_view done, u64 taken, u64 par, GradingRule late, const std::string& cause,
+                       Grading& grading) {
+    const bool slower = taken > par;
+    std::string line(done);
+    line += " in ";
+    line += seconds(taken);
+    line += slower ? ", slower than the par of " : ", within the par of ";
+    line += seconds(par);
+    line = with_cause(std::move(line), cause);
+    if (slower) {
+        grading.charge(late, std::move(line));
+    } else {
+        grading.note(std::move(line));
+    }
+}
+
 void grade_detection(const IncidentReport& report, const IncidentArc& arc, Grading& grading) {
     if (!report.time_to_detect) {
         // Nothing prompted a response, so everything after the first step
@@ -158,12 +174,9 @@ void grade_detection(const IncidentReport& report, const IncidentArc& arc, Gradi
         grading.charge(GradingRule::NeverDetected,
                        "Never detected: no alert in " + seconds(arc.closed - std::min(arc.closed, arc.started)) +
                            " of campaign.");
-    } else if (*report.time_to_detect > kDetectParSeconds) {
-        grading.charge(GradingRule::DetectedLate, "Detected in " + seconds(*report.time_to_detect) +
-                                                      ", slower than the par of " + seconds(kDetectParSeconds) + ".");
     } else {
-        grading.note("Detected in " + seconds(*report.time_to_detect) + ", within the par of " +
-                     seconds(kDetectParSeconds) + ".");
+        grade_against_par("Detected", *report.time_to_detect, kDetectParSeconds, GradingRule::DetectedLate, "",
+                          grading);
     }
 }
 
@@ -172,17 +185,9 @@ void grade_containment(const IncidentReport& report, const IncidentArc& arc, Gra
         grading.charge(GradingRule::NotContained, "Not contained: the attacker finished the transfer sequence.");
         return;
     }
-    const u64 taken = *report.time_to_contain;
     const std::string cause = arc.stop ? foothold_cause(*arc.stop) : "";
-    if (taken > kContainParSeconds) {
-        grading.charge(GradingRule::ContainedLate,
-                       with_cause("Contained in " + seconds(taken) + ", slower than the par of " +
-                                      seconds(kContainParSeconds),
-                                  cause));
-    } else {
-        grading.note(with_cause("Contained in " + seconds(taken) + ", within the par of " + seconds(kContainParSeconds),
-                                cause));
-    }
+    grade_against_par("Contained", *report.time_to_contain, kContainParSeconds, GradingRule::ContainedLate, cause,
+                      grading);
 }
 
 void grade_damage(const IncidentReport& report, const IncidentArc& arc, Grading& grading) {

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 
-#include "alert_notice.hpp"
 #include "model.hpp"
 
 namespace vantorr {
@@ -35,12 +34,6 @@ struct EnumNames<Pace> {
     static constexpr auto names = std::to_array<std::string_view>({"standard", "calm"});
 };
 static_assert(EnumNames<Pace>::names.size() == count_through(kLastPace));
-
-template <>
-struct EnumNames<AlertKind> {
-    static constexpr auto names = std::to_array<std::string_view>({"threat", "detection"});
-};
-static_assert(EnumNames<AlertKind>::names.size() == count_through(kLastAlertKind));
 
 template <>
 struct EnumNames<AttackStage> {

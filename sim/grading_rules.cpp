@@ -4,9 +4,9 @@
 
 namespace vantorr {
 
-namespace {
-
 std::string seconds(u64 value) { return std::to_string(value) + " s"; }
+
+namespace {
 
 std::vector<GradingRuleRow> make_rules() {
     using enum GradingRule;

@@ -47,6 +47,9 @@ inline constexpr std::size_t kMissedSignalLimit = 5;
 // Grades from best to worst; each letter the rules charge moves one down.
 inline constexpr std::string_view kGrades = "ABCDF";
 
+// A figure as the review and the field guide write it: "30 s".
+std::string seconds(u64 value);
+
 // ---- The rules ------------------------------------------------------------------------
 
 enum class GradingRule {

@@ -293,7 +293,6 @@ struct Schema<World> {
     };
 };
 
-
 template <>
 struct Schema<ServiceSpec> {
     static constexpr auto fields = std::tuple{

@@ -26,14 +26,18 @@ Status spend(World& world, i64 dollars) {
     return {};
 }
 
+ServerRate server_rate(const World& world, const Server& server) {
+    const ServiceSpec* service = service_spec(server.kind);
+    if (!service) return {};
+    ServerRate rate;
+    if (earns_revenue(world, server)) rate.revenue = service->revenue_per_min;
+    rate.net = rate.revenue - service->cost_per_min;
+    return rate;
+}
+
 i64 net_per_min(const World& world) {
     i64 rate = 0;
-    for (const auto& server : world.servers) {
-        const ServiceSpec* service = service_spec(server.kind);
-        if (!service) continue;  // worlds are checked on load; nothing else makes such a server
-        if (earns_revenue(world, server)) rate += service->revenue_per_min;
-        rate -= service->cost_per_min;
-    }
+    for (const auto& server : world.servers) rate += server_rate(world, server).net;
     return rate;
 }
 

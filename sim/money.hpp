@@ -40,8 +40,17 @@ Status can_spend(const World& world, i64 dollars);
 // Charges `dollars` whole dollars; "Requires $<dollars>" when cash is short.
 Status spend(World& world, i64 dollars);
 
-// Whole dollars per minute: revenue of online servers minus every server's
-// cost. The clock books it and the console shows it.
+// What one server earns this minute, in whole dollars: the revenue it earns
+// now, and that less its running cost. Nothing for a server whose kind the
+// catalogue lacks (worlds are checked for those when read).
+struct ServerRate {
+    i64 revenue = 0;
+    i64 net = 0;
+};
+ServerRate server_rate(const World& world, const Server& server);
+
+// Whole dollars per minute: every server's net rate summed. The clock books
+// it and the console shows it.
 i64 net_per_min(const World& world);
 
 }  // namespace vantorr

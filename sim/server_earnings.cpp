@@ -1,7 +1,7 @@
 #include "server_earnings.hpp"
 
-#include "catalog.hpp"
 #include "escalation.hpp"
+#include "money.hpp"
 
 namespace vantorr {
 
@@ -9,17 +9,10 @@ std::vector<ServerEarnings> server_earnings(const World& world) {
     std::vector<ServerEarnings> earnings;
     earnings.reserve(world.servers.size());
     for (const auto& server : world.servers) {
-        ServerEarnings entry{server.id, 0, 0, std::nullopt};
-        // Worlds are checked for unknown kinds when read; without a service
-        // a server has nothing to earn or cost.
-        if (const ServiceSpec* service = service_spec(server.kind)) {
-            if (earns_revenue(world, server)) entry.revenue_per_min = service->revenue_per_min;
-            entry.net_per_min = entry.revenue_per_min - service->cost_per_min;
-            if (is_online(server, world.tick) && entry.revenue_per_min == 0) {
-                if (const auto why = why_starved(world, server)) entry.reason = std::string(*why);
-            }
-        }
-        earnings.push_back(std::move(entry));
+        const ServerRate rate = server_rate(world, server);
+        std::optional<std::string> reason;
+        if (const auto why = why_starved(world, server)) reason = std::string(*why);
+        earnings.push_back(ServerEarnings{server.id, rate.revenue, rate.net, std::move(reason)});
     }
     return earnings;
 }

@@ -7,6 +7,7 @@
 
 #include "catalog.hpp"
 #include "escalation_rules.hpp"
+#include "journal.hpp"
 #include "json_read.hpp"  // JsonPath, IsOptional, IsVector
 #include "model_schema.hpp"
 #include "money.hpp"
@@ -35,6 +36,8 @@ Status check_list_bounds(const World& world) {
     if (auto status = too_long("events", world.events.size(), kMaxEvents); !status) return status;
     if (auto status = too_long("alerts", world.alerts.size(), kMaxAlerts); !status) return status;
     if (auto status = too_long("reports", world.reports.size(), kMaxReports); !status) return status;
+    const auto actions = world.operator_actions.size();
+    if (auto status = too_long("operator_actions", actions, kMaxOperatorActions); !status) return status;
     if (world.campaign) {
         const auto size = world.campaign->timeline.size();
         if (auto status = too_long("campaign.timeline", size, kMaxTimeline); !status) return status;
@@ -182,6 +185,10 @@ Status check_journal(const World& world) {
                         " is out of order or after the world's tick");
         }
         last = entry.tick;
+        // Replaying the run reads every entry back as an action.
+        if (auto action = journal_action(entry); !action) {
+            return fail("journal.entries[" + std::to_string(i) + "] is no action: " + action.error());
+        }
     }
     return {};
 }

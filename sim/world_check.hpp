@@ -24,8 +24,8 @@ inline constexpr u64 kMaxCounter = (u64{1} << 53) - 1;
 inline constexpr std::size_t kMaxTextBytes = 1024;
 
 // The checks, in order; the first broken one gives the text:
-//  1. list bounds: at most 8 servers, 600 events, 60 alerts, 20 reports and
-//     256 events in any timeline;
+//  1. list bounds: at most 8 servers, 600 events, 60 alerts, 20 reports,
+//     256 operator actions and 256 events in any timeline;
 //  2. every text at most kMaxTextBytes; every u64 (but the generator state
 //     `seed`) at most kMaxCounter; every money value within ±kMaxMoney;
 //  3. `money_remainder` within −59 to 59;
@@ -34,7 +34,8 @@ inline constexpr std::size_t kMaxTextBytes = 1024;
 //  6. references: every server's kind is a catalogue kind, a campaign's
 //     attacker is one of the world's personas;
 //  7. an escalation state of a known rules version, its generator not 0.
-//  8. a journal whose code reads and whose ticks run in order up to the world's tick.
+//  8. a journal whose code reads, whose entries each read as an action and
+//     whose ticks run in order up to the world's tick.
 Status check_world(const World& world);
 
 }  // namespace vantorr

@@ -10,12 +10,14 @@
 #include <nlohmann/json.hpp>
 
 #include "accept_world.hpp"
+#include "actions.hpp"
 #include "full_size_world.hpp"
 #include "json_read.hpp"
 #include "json_write.hpp"
 #include "money.hpp"
 #include "tick.hpp"
 #include "rack.hpp"
+#include "run_code.hpp"
 #include "starting_world.hpp"
 
 namespace vantorr {
@@ -56,6 +58,11 @@ TEST(WorldCheck, EveryBrokenInvariantIsNamedWithWhereItIs) {
          "alerts has 61 entries; the game keeps at most 60"},
         {"a 21st report", [](World& w) { w.reports.push_back(w.reports.back()); },
          "reports has 21 entries; the game keeps at most 20"},
+        {"a 257th operator action",
+         [](World& w) {
+             w.operator_actions.assign(kMaxOperatorActions + 1, OperatorAction{ResponseKind::Patch, "WEB-01", 10});
+         },
+         "operator_actions has 257 entries; the game keeps at most 256"},
         {"a long campaign timeline", [](World& w) { w.campaign->timeline.push_back(w.campaign->timeline.back()); },
          "campaign.timeline has 257 entries; the game keeps at most 256"},
         {"a long report timeline", [](World& w) { w.reports[3].timeline.push_back(w.reports[3].timeline.back()); },
@@ -95,6 +102,12 @@ TEST(WorldCheck, EveryBrokenInvariantIsNamedWithWhereItIs) {
          "duplicate server id `WEB-01` at servers[4].id"},
         {"an unknown server kind", [](World& w) { w.servers[0].kind = "mainframe"; },
          "unknown server kind `mainframe` at servers[0].kind"},
+        {"a journal entry that is no action",
+         [](World& w) {
+             w.journal = Journal{encode_run_code(RunSettings{}), std::nullopt,
+                                 {{10, "patch", "WEB-01"}, {30, "launch", ""}}};
+         },
+         "journal.entries[1] is no action: unknown action type \"launch\", expected one of " + action_type_list()},
     };
     for (const auto& row : cases) {
         World world = test_support::full_size_world();
