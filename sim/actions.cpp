@@ -60,7 +60,7 @@ static_assert(one_shape_per_action_in_order(), "kShapes needs one row per Action
 // At most kMaxExcerptBytes of an unknown "type", cut on a character boundary
 // and written as a JSON string: the error must stay one short line, whatever
 // line breaks or megabytes the page sent.
-std::string quoted_excerpt(const std::string& text) {
+std::string json_string_excerpt(const std::string& text) {
     std::size_t cut = std::min(text.size(), kMaxExcerptBytes);
     while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     std::string shown;
@@ -388,7 +388,7 @@ Result<Action> read_action(const nlohmann::json& json) {
         action.argument = value->get<std::string>();
         return action;
     }
-    return fail("unknown action type " + quoted_excerpt(name) + ", expected one of " + action_type_list());
+    return fail("unknown action type " + json_string_excerpt(name) + ", expected one of " + action_type_list());
 }
 
 Status apply_action(World& world, const Action& action) {
