@@ -73,6 +73,18 @@ async function saveFrameStrip(context, page, name) {
   }
 }
 
+/**
+ * Rests the pointer where nothing under it changes, and lets a frame pass.
+ * The leave is only made up: the test's pointer stays over the page, so
+ * when a dialog closes under it Chromium tells the page of the pointer
+ * coming over whatever is there now, after the made-up leave.
+ */
+async function settlePointer(page) {
+  await page.mouse.move(550, 160);
+  await page.getByRole("dialog").waitFor({ state: "detached" });
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
 const isStill = (page) => page.evaluate(() => document.documentElement.classList.contains("motion-still"));
 
 describe("the page in the background", () => {
@@ -97,7 +109,7 @@ describe("the page in the background", () => {
 
   test("stands still after the wait with the alert cue blinking, and moves again when the pointer comes in", TEST_LIMIT, async () => {
     const { page, context } = browser;
-    await page.mouse.move(550, 160);
+    await settlePointer(page);
     await page.evaluate(() => {
       window.offsetsBeforeStill = new Map(
         document.getAnimations().map((animation) => [animation, document.timeline.currentTime - animation.currentTime]),
@@ -148,6 +160,7 @@ describe("the page in the background", () => {
     assert.equal(await page.getByRole("radio", { name: "full" }).isChecked(), true, "remembered");
     await page.getByRole("radio", { name: "still (default)" }).check();
     await page.getByRole("button", { name: "Close field guide" }).click();
+    await settlePointer(page);
     await leaveThePage(page);
     await page.waitForFunction(() => document.documentElement.classList.contains("motion-still"));
   });
