@@ -1,5 +1,6 @@
 #include "balance_run.hpp"
 
+#include <algorithm>
 #include <map>
 
 #include "authority.hpp"
@@ -75,7 +76,24 @@ private:
 // then restore) before the player looks away again.
 constexpr int kPassesPerGlance = 4;
 
-// One second's looks; true when an action was accepted.
+// A Resume the recovery check refuses tells the player to restore the host
+// first, and a player who reads it does: the log that showed the intruder
+// may have scrolled on long before the player came back to reconnect it.
+bool restore_after_refused_resume(World& world, const WorldView& view, const Action& refused, RunRecord& record) {
+    if (refused.type != Action::Type::Resume) return false;
+    const auto offer = std::find_if(view.host_actions.begin(), view.host_actions.end(),
+                                    [&](const HostOffer& entry) { return entry.host == refused.argument; });
+    if (offer == view.host_actions.end()) return false;
+    const auto restore = action_type_name(Action::Type::Restore);
+    if (std::find(offer->actions.begin(), offer->actions.end(), restore) == offer->actions.end()) return false;
+    const Action action{Action::Type::Restore, refused.argument};
+    if (!apply(world, local_operator(), Decision{world.identity.network_id, Decision::Defend{action}})) return false;
+    record.costly_decisions += 1;
+    return true;
+}
+
+}  // namespace
+
 bool act_on_view(const Player& player, World& world, Reflexes& reflexes, RunRecord& record) {
     const Principal me = local_operator();
     const std::string& network = world.identity.network_id;
@@ -84,15 +102,16 @@ bool act_on_view(const Player& player, World& world, Reflexes& reflexes, RunReco
     bool acted = false;
     for (const auto& wish : reflexes.due(player.policy(view.value()), world.tick)) {
         const Decision decision{network, Decision::Defend{wish.action}};
-        if (!apply(world, me, decision)) continue;  // refused: tried again at the next look
+        if (!apply(world, me, decision)) {
+            acted |= restore_after_refused_resume(world, view.value(), wish.action, record);
+            continue;  // refused: tried again at the next look
+        }
         reflexes.done(wish.key);
         record.costly_decisions += is_costly(wish.action.type);
         acted = true;
     }
     return acted;
 }
-
-}  // namespace
 
 bool is_locked(const World& world) {
     for (const auto& server : world.servers) {

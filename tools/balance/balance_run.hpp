@@ -36,6 +36,10 @@ bool is_costly(Action::Type type);
 // deploy, resume or restore on any of them.
 bool is_locked(const World& world);
 
+// One look at the defender view: the player's due wishes applied as the
+// operator; true when an action was accepted.
+bool act_on_view(const Player& player, World& world, Reflexes& reflexes, RunRecord& record);
+
 // Runs `player` for `seconds` simulated seconds; fails only for settings
 // that start no world (a seed of 0).
 Result<RunRecord> run_player(const Player& player, const RunSettings& settings, u64 seconds);

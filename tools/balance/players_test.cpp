@@ -6,6 +6,7 @@
 
 #include "authority.hpp"
 #include "balance_run.hpp"
+#include "console_reading.hpp"
 #include "event_log.hpp"
 #include "rack.hpp"
 #include "tick.hpp"
@@ -48,6 +49,23 @@ World busy_world() {
     world.servers.back().deployed = true;
     for (int i = 0; i < 30; ++i) tick(world);
     return world;
+}
+
+// The log that showed the intruder scrolls on while a glancing player looks
+// away: its Resume is then refused by the recovery check, and the player
+// restores the host as the refusal says instead of leaving it cut off.
+TEST(Players, RestoreAnIsolatedHostWhoseResumeTheRecoveryCheckRefuses) {
+    World world = busy_world();
+    Server& web = world.servers.front();
+    web.isolated = true;
+    web.patched = true;
+    world.footholds.push_back(Access{web.id, "service", false, true});
+    ASSERT_TRUE(hosts_with_intruder(view_of(world)).empty());
+
+    Reflexes reflexes(ReactionTime{0, 0}, 1);
+    RunRecord record;
+    EXPECT_TRUE(act_on_view(player_named("glancer"), world, reflexes, record));
+    EXPECT_EQ(world.servers.front().maintenance_kind, std::optional<std::string>("restore"));
 }
 
 TEST(Players, DecideTheSameOnWorldsThatDifferOnlyInWhatTheViewHides) {
