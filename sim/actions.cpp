@@ -84,13 +84,31 @@ void start_maintenance(World& world, Server& server, u64 seconds, const char* ki
     log_operator_event(world, EventKind::SERVICE_STOPPED, server.id, message);
 }
 
-Status buy(World& world, const std::string& kind) {
+// Charges a fee the action's own checks have already allowed. Escalation
+// charges a rotation or a restore always: a player short of cash after a
+// breach must still be able to recover (cash may go negative).
+void charge_always(World& world, i64 dollars) { world.cash = subtract_money(world.cash, dollars * kMicrosPerDollar); }
+
+// ---- the checks of buy and segment, before any effect -------------------------
+// The console asks these too (rack_offers.hpp), so each rule lives here only.
+
+Status check_buy(const World& world, const std::string& kind) {
     const ServiceSpec* service = service_spec(kind);
     if (!service) return fail("Unknown server type");
     if (world.servers.size() >= kRackCapacity) {
         return fail("Rack capacity reached (" + std::to_string(kRackCapacity) + " servers).");
     }
-    if (auto paid = spend(world, service->price); !paid) return paid;
+    return can_spend(world, service->price);
+}
+
+Status check_segment(const World& world) {
+    if (world.network.segmented) return fail("Network already segmented");
+    return can_spend(world, kSegmentFee);
+}
+
+Status buy(World& world, const std::string& kind) {
+    if (auto ready = check_buy(world, kind); !ready) return ready;
+    charge_always(world, service_spec(kind)->price);
     add_server(world, kind);
     return {};
 }
@@ -184,11 +202,6 @@ Status resume(World& world, Server& server) {
     return {};
 }
 
-// Charges a fee the action's own checks have already allowed. Escalation
-// charges a rotation or a restore always: a player short of cash after a
-// breach must still be able to recover (cash may go negative).
-void charge_always(World& world, i64 dollars) { world.cash = subtract_money(world.cash, dollars * kMicrosPerDollar); }
-
 Status rotate_credentials(World& world) {
     world.user.credential.version += 1;
     world.user.credential.weak = false;
@@ -248,8 +261,8 @@ Status restore(World& world, Server& server) {
 }
 
 Status segment(World& world) {
-    if (world.network.segmented) return fail("Network already segmented");
-    if (auto paid = spend(world, kSegmentFee); !paid) return paid;
+    if (auto ready = check_segment(world); !ready) return ready;
+    charge_always(world, kSegmentFee);
     world.network.segmented = true;
     emit(world, EventKind::NETWORK_SEGMENTED, "FIREWALL", "dmz", "internal", "operator",
          "DMZ \xE2\x86\x92 internal SSH denied. Application service routes remain available.");
@@ -354,6 +367,14 @@ bool offers_host_action(const World& world, const Server& server, Action::Type t
         case Type::Resume: return static_cast<bool>(check_resume(world, server));
         case Type::Patch: return static_cast<bool>(check_patch(world, server));
         case Type::Restore: return static_cast<bool>(check_restore(world, server));
+        default: return false;
+    }
+}
+
+bool offers_rack_action(const World& world, const Action& action) {
+    switch (action.type) {
+        case Type::Buy: return static_cast<bool>(check_buy(world, action.argument));
+        case Type::Segment: return static_cast<bool>(check_segment(world));
         default: return false;
     }
 }

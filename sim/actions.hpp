@@ -56,6 +56,10 @@ std::string_view action_type_name(Action::Type type);
 // message the operator needs), and no host is isolated mid-maintenance.
 bool offers_host_action(const World& world, const Server& server, Action::Type type);
 
+// Whether the console offers `action`, a buy (its "kind") or a segment, now:
+// the action's own checks pass. Any other action is not asked here.
+bool offers_rack_action(const World& world, const Action& action);
+
 // Every action's JSON "type", in declaration order, comma-separated.
 std::string action_type_list();
 

@@ -10,6 +10,7 @@
 #include "assessment.hpp"
 #include "host_offers.hpp"
 #include "model.hpp"
+#include "rack_offers.hpp"
 #include "result.hpp"
 #include "server_earnings.hpp"
 
@@ -52,10 +53,12 @@ struct WorldView {
     // Only in a world that plays by the escalation rules.
     std::optional<EscalationView> escalation;
     // Worked out for the console in every world, after the keys above: how
-    // to treat each alert, which host actions the core would start now, and
-    // what each server earns this minute.
+    // to treat each alert, which host actions and which purchases and
+    // segmentation the core would start now, and what each server earns this
+    // minute.
     std::vector<AlertNotice> alert_notices;
     std::vector<HostOffer> host_actions;
+    RackOffers rack_actions;
     std::vector<ServerEarnings> earnings;
 };
 

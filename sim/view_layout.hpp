@@ -108,6 +108,7 @@ struct Schema<WorldView> {
                                 kOmittedWhenAbsent),
         view_layout::view_field("alert_notices", &WorldView::alert_notices, &alert_notices),
         view_layout::view_field("host_actions", &WorldView::host_actions, &host_offers),
+        view_layout::view_field("rack_actions", &WorldView::rack_actions, &rack_offers),
         view_layout::view_field("earnings", &WorldView::earnings, &server_earnings),
     };
 };
@@ -143,6 +144,14 @@ struct Schema<HostOffer> {
     static constexpr auto fields = std::tuple{
         field("host", &HostOffer::host),
         field("actions", &HostOffer::actions),
+    };
+};
+
+template <>
+struct Schema<RackOffers> {
+    static constexpr auto fields = std::tuple{
+        field("buy", &RackOffers::buy),
+        field("segment", &RackOffers::segment),
     };
 };
 

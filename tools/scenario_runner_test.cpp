@@ -103,7 +103,7 @@ TEST(ScenarioRunner, ActAnswersTheViewOfTheChangedWorld) {
     for (const auto& item : reply["ok"].items()) keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"tick", "cash", "net_per_min", "paused", "servers", "network", "user",
                                               "events", "alerts", "reports", "catalog", "detection",
-                                              "alert_notices", "host_actions", "earnings"}));
+                                              "alert_notices", "host_actions", "rack_actions", "earnings"}));
     EXPECT_EQ(reply["ok"]["servers"][0]["isolated"], true);
     EXPECT_EQ(reply["ok"]["net_per_min"], -2);
     EXPECT_EQ(reply["ok"]["events"].back()["event"], "HOST_ISOLATED");

@@ -89,7 +89,7 @@ TEST(ViewJson, KeysComeInTheirFixedOrder) {
     for (const auto& item : parsed.items()) keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"tick", "cash", "net_per_min", "paused", "servers", "network", "user",
                                               "events", "alerts", "reports", "catalog", "detection",
-                                              "alert_notices", "host_actions", "earnings"}));
+                                              "alert_notices", "host_actions", "rack_actions", "earnings"}));
     EXPECT_EQ(json.rfind(R"({"tick":0,"cash":160000000,"net_per_min":10,"paused":false,"servers":[{"id":"WEB-01",)", 0),
               0u)
         << json.substr(0, 120);
@@ -114,8 +114,8 @@ TEST(ViewJson, CopiesTheDefendersPartOfAFullSizeWorld) {
     EXPECT_EQ(view["catalog"], nlohmann::json::parse(kCatalogJson));
     EXPECT_EQ(view["events"].size(), 600u);
     EXPECT_EQ(view["reports"].size(), 20u);
-    // The twelve keys above and the console's three worked-out members.
-    EXPECT_EQ(view.size(), 15u) << "no identity, seed, schedule, attackers, campaign or footholds";
+    // The twelve keys above and the console's four worked-out members.
+    EXPECT_EQ(view.size(), 16u) << "no identity, seed, schedule, attackers, campaign or footholds";
 }
 
 TEST(DefenderView, ReadsWithoutChangingTheWorld) {

@@ -1,14 +1,7 @@
-import { MILLIONTHS_PER_DOLLAR, SEGMENT_FEE_DOLLARS } from "@core/contract";
-
-// The core's rule figures (fees, durations, the rack's size, the first
-// incident) are generated from the core into "@core/contract"; what the page
-// adds here is built from them.
-
-/** The cash, in millionths, that a network segmentation needs. */
-export const SEGMENT_PRICE = SEGMENT_FEE_DOLLARS * MILLIONTHS_PER_DOLLAR;
-
-/** What a catalogue service costs, in millionths (the catalogue lists whole dollars). */
-export const servicePrice = (dollars: number) => dollars * MILLIONTHS_PER_DOLLAR;
+// A rule of the core the page still reads for itself: the core's figures
+// come generated into "@core/contract" and what it would accept now comes
+// with each view, but whether a text from an alert is an address at all is
+// asked before any action is made of it.
 
 /**
  * Whether the core's firewall would take `text` as a source to block: four

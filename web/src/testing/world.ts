@@ -74,10 +74,12 @@ export const EVERY_HOST_ACTION = ["deploy", "isolate", "resume", "patch", "resto
 
 /**
  * Unless a test says otherwise, the core offers every host action on every
- * server: a test of what is disabled names the offers it means.
+ * server, every purchase in the catalogue and segmentation: a test of what
+ * is disabled names the offers it means.
  */
 export function makeWorld(overrides: Partial<WorldView> = {}): WorldView {
   const servers = overrides.servers ?? [makeServer()];
+  const catalog = overrides.catalog ?? { services: [], attacks: [] };
   return {
     tick: 0,
     cash: 160_000_000,
@@ -89,10 +91,11 @@ export function makeWorld(overrides: Partial<WorldView> = {}): WorldView {
     events: [],
     alerts: [],
     reports: [],
-    catalog: { services: [], attacks: [] },
+    catalog,
     detection: { id: "auth-burst", threshold: 5, window_seconds: 60 },
     alert_notices: [],
     host_actions: servers.map((server) => ({ host: server.id, actions: EVERY_HOST_ACTION })),
+    rack_actions: { buy: catalog.services.map((service) => service.kind), segment: true },
     earnings: [],
     ...overrides,
   };

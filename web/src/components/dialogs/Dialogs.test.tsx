@@ -106,7 +106,8 @@ describe("Dialogs keyboard behaviour", () => {
   });
 
   it("skips really disabled buttons: the last affordable card ends the ring", () => {
-    const { set } = renderPage({ cash: 100_000_000 });
+    // At $100 the core sells only the $90 web server.
+    const { set } = renderPage({ cash: 100_000_000, rack_actions: { buy: ["web"], segment: true } });
     openFrom("Add server", set, { shopOpen: true });
     screen.getByRole("button", { name: "Buy server $90" }).focus();
     expect(tab()).toBe(false);

@@ -7,7 +7,7 @@ import { shopCopy } from "./shopCopy";
 interface ShopCardProps {
   service: ServiceSpec;
   busy: boolean;
-  /** Too little cash or a full rack: the purchase cannot succeed. */
+  /** The core would refuse the purchase now (too little cash or a full rack). */
   unavailable: boolean;
   onBuy: () => void;
 }

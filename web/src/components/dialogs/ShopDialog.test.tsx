@@ -73,22 +73,26 @@ describe("ShopDialog", () => {
     expect(shopCopy(kind)).toEqual({ glyph, line });
   });
 
+  // A card buys only what the core says it would sell now (the view's
+  // `rack_actions`), whatever the cash and the rack look like to the page.
   it.each([
-    [149_999_999, [false, true, false]],
-    [150_000_000, [false, false, false]],
-    [150_000_001, [false, false, false]],
-    [89_999_999, [true, true, true]],
-  ])("with cash %i the buy buttons are disabled: %j", (cash, disabled) => {
-    renderShop({ cash });
+    {
+      name: "every purchase offered with no cash",
+      buy: ["web", "database", "storage"],
+      world: { cash: 0 },
+      disabled: [false, false, false],
+    },
+    { name: "the database refused", buy: ["web", "storage"], world: { cash: 10_000_000_000 }, disabled: [false, true, false] },
+    { name: "nothing offered", buy: [], world: { cash: 10_000_000_000 }, disabled: [true, true, true] },
+    {
+      name: "every purchase offered beside a full rack",
+      buy: ["web", "database", "storage"],
+      world: { servers: servers(RACK_SLOTS) },
+      disabled: [false, false, false],
+    },
+  ])("$name: the buy buttons are disabled $disabled", ({ buy, world, disabled }) => {
+    renderShop({ ...world, rack_actions: { buy, segment: true } });
     expect(buyButtons().map((node) => node.disabled)).toEqual(disabled);
-  });
-
-  it.each([
-    [RACK_SLOTS - 1, false],
-    [RACK_SLOTS, true],
-  ])("with %i servers every buy button is disabled: %s", (count, disabled) => {
-    renderShop({ cash: 10_000_000_000, servers: servers(count) });
-    expect(buyButtons().map((node) => node.disabled)).toEqual([disabled, disabled, disabled]);
   });
 
   it("buys, closes and, once the answer is in, opens the Response tab", async () => {

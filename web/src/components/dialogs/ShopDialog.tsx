@@ -2,8 +2,6 @@ import { Wallet } from "lucide-preact";
 import type { ServiceSpec, WorldView } from "../../api/types";
 import { formatMoney } from "../../format";
 import type { ConsoleCommands } from "../../state/consoleCommands";
-import { servicePrice } from "../../state/coreRules";
-import { RACK_SLOTS } from "@core/contract";
 import { Modal } from "./Modal";
 import { ShopCard } from "./ShopCard";
 import "./ShopDialog.css";
@@ -14,9 +12,12 @@ interface ShopDialogProps {
   commands: ConsoleCommands;
 }
 
-/** The server shop: one card per catalogue service and the cash available. */
+/**
+ * The server shop: one card per catalogue service and the cash available. A
+ * card can buy only what the core says it would sell now (the view's
+ * `rack_actions`), so that the rules of price and rack room live in the core.
+ */
 export function ShopDialog({ world, busy, commands }: ShopDialogProps) {
-  const rackFull = world.servers.length >= RACK_SLOTS;
   const close = commands.closeShop;
   // Whatever the core answers, the player lands on the Response tab once it
   // has answered: a bought server is selected there, ready to deploy, and a
@@ -45,7 +46,7 @@ export function ShopDialog({ world, busy, commands }: ShopDialogProps) {
             key={service.kind}
             service={service}
             busy={busy}
-            unavailable={rackFull || world.cash < servicePrice(service.price)}
+            unavailable={!world.rack_actions.buy.includes(service.kind)}
             onBuy={() => buy(service)}
           />
         ))}

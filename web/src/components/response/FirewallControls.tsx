@@ -3,19 +3,23 @@ import type { Network } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { ActionButton } from "../ActionButton";
 import { SEGMENT_FEE_DOLLARS } from "@core/contract";
-import { SEGMENT_PRICE } from "../../state/coreRules";
 import { BlockSourceForm } from "./BlockSourceForm";
 
 interface FirewallControlsProps {
   network: Network;
-  cash: number;
+  /** Whether the core would segment the network now (the view's `rack_actions.segment`). */
+  segmentOffered: boolean;
   blockSourceText: string;
   busy: boolean;
   commands: ConsoleCommands;
 }
 
-/** The perimeter: block a source address, the deny rules so far, and network segmentation. */
-export function FirewallControls({ network, cash, blockSourceText, busy, commands }: FirewallControlsProps) {
+/**
+ * The perimeter: block a source address, the deny rules so far, and network
+ * segmentation, offered only when the core would segment now, so that its
+ * fee and its once-only rule live in the core.
+ */
+export function FirewallControls({ network, segmentOffered, blockSourceText, busy, commands }: FirewallControlsProps) {
   return (
     <section class="control-section">
       <div class="eyebrow">
@@ -35,7 +39,7 @@ export function FirewallControls({ network, cash, blockSourceText, busy, command
       <ActionButton
         class="text-button segment-button"
         busy={busy}
-        disabled={network.segmented || cash < SEGMENT_PRICE}
+        disabled={!segmentOffered}
         onClick={() => commands.act({ type: "segment" }, "DMZ → internal administrative traffic is now denied.")}
       >
         <Layers size={13} aria-hidden="true" />

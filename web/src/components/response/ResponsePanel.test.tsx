@@ -292,13 +292,18 @@ describe("ResponsePanel actions", () => {
 });
 
 describe("ResponsePanel perimeter firewall", () => {
+  // Segment follows what the core offers (the view's `rack_actions`),
+  // whatever the cash; the caption follows the network.
   it.each([
-    [SEGMENT_CASH - 1, false, true],
-    [SEGMENT_CASH, false, false],
-    [SEGMENT_CASH + 1, false, false],
-    [900_000_000, true, true],
-  ])("segment with cash %i and segmented %s is disabled: %s", (cash, segmented, disabled) => {
-    const { container } = renderPanel({ world: { cash, network: { segmented, rules: [] } } });
+    [SEGMENT_CASH - 1, false, false, true],
+    [SEGMENT_CASH, false, true, false],
+    [-183 * MILLIONTHS_PER_DOLLAR, false, true, false],
+    [900_000_000, false, false, true],
+    [900_000_000, true, false, true],
+  ])("segment with cash %i, segmented %s and offered %s is disabled: %s", (cash, segmented, offered, disabled) => {
+    const { container } = renderPanel({
+      world: { cash, network: { segmented, rules: [] }, rack_actions: { buy: [], segment: offered } },
+    });
     const segment = container.querySelector<HTMLButtonElement>(".segment-button")!;
     expect(segment.disabled).toBe(disabled);
     expect(segment.textContent).toBe(segmented ? "DMZ → internal SSH denied" : SEGMENT);

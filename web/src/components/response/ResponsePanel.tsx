@@ -31,7 +31,7 @@ export function ResponsePanel({ world, state, commands }: ResponsePanelProps) {
       <div class="response-controls">
         <FirewallControls
           network={world.network}
-          cash={world.cash}
+          segmentOffered={world.rack_actions.segment}
           blockSourceText={state.blockSourceText}
           busy={busy}
           commands={commands}
