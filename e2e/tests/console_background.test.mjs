@@ -1,6 +1,7 @@
 // A page left in the background stands still: visible, but neither focused
 // nor under the pointer for the wait, every animation holds where it stands
-// but the open-alert blink; the pointer coming in lets everything go at once.
+// (taken away, each element's look written inline) but the open-alert
+// blink; the pointer coming in lets everything go at once.
 // The field guide's "Motion while in the background" setting keeps the full
 // motion instead, and is remembered across a reload.
 //
@@ -24,20 +25,23 @@ const TEST_LIMIT = { timeout: 90_000 };
 const STILL_AFTER_MS = 1500;
 const CUE = '[aria-label="Inspect WEB-01"] .rack-name .status-dot';
 
-/** The time of the cue's animation and of every other one, twice, `ms` apart. */
+/** How far the cue's animation and every other CSS animation moved in `ms` (those there throughout). */
 async function progressOver(page, ms) {
   return page.evaluate(
     async ({ ms, cue }) => {
       const cueElement = document.querySelector(cue);
       const times = () =>
-        document.getAnimations().map((animation) => ({
-          cue: animation.effect.target === cueElement,
-          time: animation.currentTime,
-        }));
+        new Map(
+          document
+            .getAnimations()
+            .filter((animation) => animation.animationName !== undefined)
+            .map((animation) => [animation, animation.currentTime]),
+        );
       const first = times();
       await new Promise((resolve) => setTimeout(resolve, ms));
-      const second = times();
-      const moved = first.map((entry, index) => ({ cue: entry.cue, moved: second[index].time - entry.time }));
+      const moved = [...times()]
+        .filter(([animation]) => first.has(animation))
+        .map(([animation, time]) => ({ cue: animation.effect.target === cueElement, moved: time - first.get(animation) }));
       return {
         cue: moved.filter((entry) => entry.cue).map((entry) => entry.moved),
         others: moved.filter((entry) => !entry.cue).map((entry) => entry.moved),
@@ -111,9 +115,15 @@ describe("the page in the background", () => {
     const { page, context } = browser;
     await settlePointer(page);
     await page.evaluate(() => {
-      window.offsetsBeforeStill = new Map(
-        document.getAnimations().map((animation) => [animation, document.timeline.currentTime - animation.currentTime]),
-      );
+      // By element and animation name: standing still takes the animations
+      // away, and the ones that run again afterwards are new objects.
+      // CSS animations only: a transition runs to its end, still or not.
+      window.offsetsBeforeStill = new Map();
+      for (const animation of document.getAnimations().filter((each) => each.animationName !== undefined)) {
+        const byName = window.offsetsBeforeStill.get(animation.effect.target) ?? new Map();
+        byName.set(animation.animationName, document.timeline.currentTime - animation.currentTime);
+        window.offsetsBeforeStill.set(animation.effect.target, byName);
+      }
     });
     await leaveThePage(page);
     await page.waitForTimeout(STILL_AFTER_MS / 2);
@@ -121,8 +131,11 @@ describe("the page in the background", () => {
     await page.waitForFunction(() => document.documentElement.classList.contains("motion-still"));
 
     const still = await progressOver(page, 600);
-    assert.ok(still.others.length > 10, `the rack's animations: ${still.others.length}`);
-    assert.deepEqual([...new Set(still.others)], [0], "every animation but the cue holds");
+    assert.deepEqual(still.others, [], "every animation but the cue is taken away");
+    const heldInline = await page.evaluate(
+      () => [...document.querySelectorAll(".packet, .sparkline span")].filter((element) => element.style.transform).length,
+    );
+    assert.ok(heldInline > 10, `elements held as they looked, inline: ${heldInline}`);
     assert.equal(still.cue.length, 1);
     assert.ok(still.cue[0] >= 500, `the cue blinks on: ${still.cue[0]} ms in 600 ms`);
     await saveFrameStrip(context, page, "background-still");
@@ -135,13 +148,19 @@ describe("the page in the background", () => {
     const drift = await page.evaluate(() =>
       document
         .getAnimations()
-        .filter((animation) => window.offsetsBeforeStill.has(animation))
-        .map((animation) => document.timeline.currentTime - animation.currentTime - window.offsetsBeforeStill.get(animation)),
+        .filter((animation) => window.offsetsBeforeStill.get(animation.effect.target)?.has(animation.animationName))
+        .map(
+          (animation) =>
+            document.timeline.currentTime -
+            animation.currentTime -
+            window.offsetsBeforeStill.get(animation.effect.target).get(animation.animationName),
+        ),
     );
     assert.ok(drift.length > 10, `animations seen on both sides: ${drift.length}`);
     for (const ms of drift) assert.ok(Math.abs(ms) < 100, `back in step within ${ms} ms`);
 
     const moving = await progressOver(page, 600);
+    assert.ok(moving.others.length > 10, `the rack's animations, running again: ${moving.others.length}`);
     assert.ok(Math.min(...moving.others) >= 500, `every animation runs again: ${Math.min(...moving.others)} ms in 600 ms`);
     await saveFrameStrip(context, page, "background-looked-at");
   });

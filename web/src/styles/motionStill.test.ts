@@ -26,6 +26,7 @@ function fakeAnimation(log: string[], name: string, time: number, cue = false) {
   if (cue) target.classList.add(ALERT_CUE_CLASS);
   let current = time;
   return {
+    animationName: name,
     effect: { target },
     get currentTime() {
       log.push(`read ${name}`);
@@ -107,12 +108,32 @@ describe("stillWhileAway", () => {
 
   it("leaves a paused world's animations where the pause froze them", () => {
     const log: string[] = [];
-    document.getAnimations = () => [fakeAnimation(log, "light", 500)] as unknown as Animation[];
+    const animations = [fakeAnimation(log, "light", 500)];
+    document.getAnimations = () => animations as unknown as Animation[];
     stop = stillWhileAway(window, { waitMs: WAIT_MS, frozen: () => true });
     vi.advanceTimersByTime(WAIT_MS * 5);
     window.dispatchEvent(new FocusEvent("focus"));
     expect(still()).toBe(false);
-    expect(log).toEqual([]);
+    expect(log).toEqual(["read light", "write light 500"]);
+  });
+
+  it("holds each element as it looked while its animation is away, and gives its own inline style back", () => {
+    const log: string[] = [];
+    const packet = fakeAnimation(log, "packet", 20);
+    const element = packet.effect.target;
+    element.style.opacity = "0.5";
+    document.getAnimations = () => [packet] as unknown as Animation[];
+    const realComputedStyle = window.getComputedStyle;
+    vi.spyOn(window, "getComputedStyle").mockImplementation((target) =>
+      target === element
+        ? ({ transform: "matrix(1, 0, 0, 1, 40, 0)", opacity: "0.8" } as CSSStyleDeclaration)
+        : realComputedStyle(target),
+    );
+    stop = stillWhileAway(window, { waitMs: WAIT_MS });
+    vi.advanceTimersByTime(WAIT_MS);
+    expect([element.style.transform, element.style.opacity]).toEqual(["matrix(1, 0, 0, 1, 40, 0)", "0.8"]);
+    window.dispatchEvent(new FocusEvent("focus"));
+    expect([element.style.transform, element.style.opacity]).toEqual(["", "0.5"]);
   });
 
   it("stopping lets go and stops watching", () => {

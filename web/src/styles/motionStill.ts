@@ -27,16 +27,22 @@ const LOOKED_AT_LISTENING = { capture: true, passive: true } as const;
 /**
  * Lets the page stand still while the player works in another window: after
  * `waitMs` without focus and without the pointer over the page, every
- * animation holds where it stands (the root class; theme.css) except the
- * open-alert blink, so a glance still shows that something is wrong while
- * the engine draws almost nothing. Focus, the pointer coming in, a key, a
- * click or the wheel let everything go at once.
+ * animation holds where it stands except the open-alert blink, so a glance
+ * still shows that something is wrong while the engine draws almost nothing.
+ * Focus, the pointer coming in, a key, a click or the wheel let everything go
+ * at once.
  *
- * On letting go, each held animation is moved on by the time it stood still,
- * so the rack is where the theme's timing would have it and the lights stay
- * in step with each other. Only `currentTime` is written, and every read comes
- * before the first write: pausing and playing animations one by one broke
- * the world's pause and the hidden-page hold, and a read after a write makes
+ * Holding is done by taking the animations away (the root class; theme.css)
+ * with each element's animated transform and opacity written inline, so it
+ * looks as it did. Paused animations were not enough: WebKit keeps a layer
+ * for each, and redrawing some 200 of them on every refresh cost two thirds
+ * of the background's CPU.
+ *
+ * On letting go the inline values are taken back and each animation the
+ * theme starts again is moved on to where it stood plus the time it stood
+ * still, so the rack is where the theme's timing would have it and the lights
+ * stay in step with each other (a paused world's stay where the pause froze
+ * them). Every read comes before the first write: a read after a write makes
  * the engine recalculate style for each animation.
  *
  * Returns a function that stops watching and lets everything go.
@@ -50,20 +56,23 @@ export function stillWhileAway(page: Window, options: StillOptions = {}): () => 
   let hovered = root.matches(":hover");
   let timer: ReturnType<typeof setTimeout> | null = null;
   let stillSince: number | null = null;
+  let held: HeldAnimation[] = [];
 
   const standStill = () => {
     timer = null;
     if (focused || hovered || stillSince !== null) return;
     stillSince = page.performance.now();
+    held = holdWhereTheyStand(page, document);
     root.classList.add(MOTION_STILL_CLASS);
   };
 
   const letGo = () => {
     if (stillSince === null) return;
-    const stoodStill = page.performance.now() - stillSince;
+    const stoodStill = frozen() ? 0 : page.performance.now() - stillSince;
     stillSince = null;
-    if (!frozen()) catchUp(document, stoodStill);
     root.classList.remove(MOTION_STILL_CLASS);
+    goOnFromWhereTheyStood(document, held, stoodStill);
+    held = [];
   };
 
   const lookedAt = () => {
@@ -111,16 +120,72 @@ export function stillWhileAway(page: Window, options: StillOptions = {}): () => 
   };
 }
 
-/** Moves every held animation on by `ms`, reading them all before writing any. */
-function catchUp(document: Document, ms: number): void {
-  if (typeof document.getAnimations !== "function") return;
-  const held = document
+/** An animation taken away while the page stands still, and how its element looked. */
+interface HeldAnimation {
+  target: ElementCSSInlineStyle & Element;
+  name: string;
+  time: number;
+  /** The element's own inline values, given back on letting go. */
+  inline: { transform: string; opacity: string };
+}
+
+/** Reads every animation but the cue, then writes each element's animated look inline. */
+function holdWhereTheyStand(page: Window, document: Document): HeldAnimation[] {
+  if (typeof document.getAnimations !== "function") return [];
+  const read = document
     .getAnimations()
     .filter((animation) => !cueOf(animation))
-    .map((animation) => ({ animation, time: animation.currentTime }));
-  for (const { animation, time } of held) {
-    if (typeof time === "number") animation.currentTime = time + ms;
+    .flatMap((animation) => {
+      const target = (animation.effect as KeyframeEffect | null)?.target as (ElementCSSInlineStyle & Element) | null;
+      const name = (animation as CSSAnimation).animationName;
+      const time = animation.currentTime;
+      if (!target?.style || typeof name !== "string" || typeof time !== "number") return [];
+      const looks = page.getComputedStyle(target);
+      return [
+        {
+          held: {
+            target,
+            name,
+            time,
+            inline: { transform: target.style.transform, opacity: target.style.opacity },
+          },
+          looks: { transform: looks.transform, opacity: looks.opacity },
+        },
+      ];
+    });
+  for (const { held, looks } of read) {
+    held.target.style.transform = looks.transform;
+    held.target.style.opacity = looks.opacity;
   }
+  return read.map(({ held }) => held);
+}
+
+/** Gives the inline values back, then moves each animation the theme starts again to where it stood plus `ms`. */
+function goOnFromWhereTheyStood(document: Document, held: HeldAnimation[], ms: number): void {
+  if (held.length === 0 || typeof document.getAnimations !== "function") return;
+  for (const { target, inline } of held) {
+    target.style.transform = inline.transform;
+    target.style.opacity = inline.opacity;
+  }
+  const stood = new Map(held.map((entry) => [heldKey(entry.target, entry.name), entry.time]));
+  const restarted = document.getAnimations().flatMap((animation) => {
+    const target = (animation.effect as KeyframeEffect | null)?.target;
+    const time = target ? stood.get(heldKey(target, (animation as CSSAnimation).animationName)) : undefined;
+    return time === undefined ? [] : [{ animation, time }];
+  });
+  for (const { animation, time } of restarted) animation.currentTime = time + ms;
+}
+
+// Elements are told apart by identity: a number per element, kept weakly.
+const elementNumbers = new WeakMap<Element, number>();
+let nextElementNumber = 0;
+function heldKey(target: Element, name: string): string {
+  let number = elementNumbers.get(target);
+  if (number === undefined) {
+    number = nextElementNumber++;
+    elementNumbers.set(target, number);
+  }
+  return `${number} ${name}`;
 }
 
 function cueOf(animation: Animation): boolean {
