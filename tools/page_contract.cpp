@@ -18,8 +18,9 @@ namespace {
 
 constexpr std::string_view kPreamble =
     "// Generated at each build from the core's own declarations (the view's\n"
-    "// field lists, the records' schemas, the enumerations' names and the\n"
-    "// rules' constants) by vantorr-page-contract. Do not edit: change the core.\n"
+    "// field lists, the records' schemas, the actions' shapes, the enumerations'\n"
+    "// names and the rules' constants) by vantorr-page-contract. Do not edit:\n"
+    "// change the core.\n"
     "// Integers arrive as JSON numbers; money is counted in millionths of a\n"
     "// dollar (catalogue prices and rates in whole dollars), every tick is a\n"
     "// simulated second.\n\n";
@@ -173,6 +174,27 @@ void append_escalation_rules(std::string& out) {
                     "EXPOSURE_ALERT_TITLE", kExposureAlertTitle);
 }
 
+// The operator's actions as the core reads them: one object per action,
+// tagged by its "type" and holding its one text field, so the page cannot
+// send an action the core does not know or leave out its field.
+void append_actions(std::string& out) {
+    out += "/** The operator's actions as the core reads them: one object tagged by \"type\", with the action's one text field. */\n";
+    out += "export type Action =";
+    for (std::size_t index = 0; index <= static_cast<std::size_t>(Action::kLastType); ++index) {
+        const std::string_view type = action_type_name(static_cast<Action::Type>(index));
+        const std::string_view field = action_field_name(type);
+        out += "\n  | { type: ";
+        write_json_string(out, type);
+        if (!field.empty()) {
+            out += "; ";
+            out += field;
+            out += ": string";
+        }
+        out += " }";
+    }
+    out += ";\n\n";
+}
+
 }  // namespace
 
 std::string typescript_module() {
@@ -183,6 +205,7 @@ std::string typescript_module() {
     declarations.type_of<WorldView>();
     std::string out(kPreamble);
     out += declarations.text();
+    append_actions(out);
     append_view_description(out);
     append_rules(out);
     append_grading_rules(out);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actions.hpp"
 #include "page_contract.hpp"
 
 namespace vantorr::page_contract {
@@ -47,6 +48,29 @@ TEST(PageContract, DescribesEveryViewKeyInOrder) {
         EXPECT_GT(found, previous) << field.name;
         previous = found;
     });
+}
+
+// The page's action union: every action the core reads, each with its one
+// text field under the core's name for it, and nothing else.
+TEST(PageContract, TypesEveryActionWithItsField) {
+    const std::string module = typescript_module();
+    const std::size_t start = module.find("export type Action =");
+    ASSERT_NE(start, std::string::npos);
+    const std::string actions = module.substr(start, module.find(";\n\n", start) - start);
+    for (std::string_view member : {
+             "| { type: \"buy\"; kind: string }",
+             "| { type: \"block_source\"; source_ip: string }",
+             "| { type: \"restore\"; host: string }",
+             "| { type: \"rotate_credentials\" }",
+             "| { type: \"practice\"; kind: string }",
+         }) {
+        EXPECT_NE(actions.find(member), std::string::npos) << member;
+    }
+    std::size_t members = 0;
+    for (std::size_t at = actions.find("| { type: "); at != std::string::npos; at = actions.find("| { type: ", at + 1)) {
+        ++members;
+    }
+    EXPECT_EQ(members, static_cast<std::size_t>(Action::kLastType) + 1);
 }
 
 }  // namespace
