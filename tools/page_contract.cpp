@@ -9,6 +9,7 @@
 #include "escalation.hpp"
 #include "escalation_rules.hpp"
 #include "grading_rules.hpp"
+#include "run_settings.hpp"
 #include "starting_world.hpp"
 #include "typescript_types.hpp"
 
@@ -120,6 +121,9 @@ void append_rules(std::string& out) {
                     "STARTING_HOST", name_of(start.servers.front().id));
     append_constant(out, "The exercise offered first: the catalogue's first attack.", "STARTING_PRACTICE_KIND",
                     name_of(built_in.attacks.front().kind));
+    append_names<RuleSet>(out, "Every rule set a new run can play by, in the core's order.", "RULE_SETS");
+    append_constant(out, "The pace a new run keeps unless the operator chooses another.", "DEFAULT_PACE",
+                    name_of(RunSettings{}.pace));
 }
 
 // The rubric's rows, in the order the field guide states them: what each
@@ -203,6 +207,8 @@ std::string typescript_module() {
     // the view's reports (ShownReport) carry its keys and their review.
     declarations.type_of<IncidentReport>();
     declarations.type_of<WorldView>();
+    // What a new run is started with: the `new_run` command's names.
+    declarations.type_of<RuleSet>();
     std::string out(kPreamble);
     out += declarations.text();
     append_actions(out);

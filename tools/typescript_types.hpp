@@ -20,6 +20,7 @@
 #include "json_write.hpp"
 #include "model.hpp"
 #include "model_schema.hpp"
+#include "run_settings.hpp"
 #include "view.hpp"
 #include "view_layout.hpp"
 
@@ -64,6 +65,7 @@ VANTORR_TYPESCRIPT_NAME(NoticeAction);
 VANTORR_TYPESCRIPT_NAME(HostOffer);
 VANTORR_TYPESCRIPT_NAME(RackOffers);
 VANTORR_TYPESCRIPT_NAME(ServerEarnings);
+VANTORR_TYPESCRIPT_NAME(RuleSet);
 #undef VANTORR_TYPESCRIPT_NAME
 
 template <class T>

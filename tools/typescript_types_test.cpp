@@ -73,5 +73,18 @@ TEST(PageContract, TypesEveryActionWithItsField) {
     EXPECT_EQ(members, static_cast<std::size_t>(Action::kLastType) + 1);
 }
 
+// The names the page chooses among, typed by the core's own lists in its order.
+TEST(PageContract, ListsTheCoresNamesInItsOrder) {
+    const std::string module = typescript_module();
+    for (std::string_view line : {
+             "export type RuleSet =\n  | \"classic\"\n  | \"escalation\";\n",
+             "export const RULE_SETS: readonly RuleSet[] = [\"classic\", \"escalation\"];\n",
+             "export const PACES: readonly Pace[] = [\"standard\", \"calm\"];\n",
+             "export const DEFAULT_PACE = \"standard\";\n",
+         }) {
+        EXPECT_NE(module.find(line), std::string::npos) << line;
+    }
+}
+
 }  // namespace
 }  // namespace vantorr::page_contract
