@@ -1,4 +1,4 @@
-import { DEFAULT_PACE, PACES, RULE_SETS, type RuleSet } from "@core/contract";
+import { DEFAULT_PACE, ESCALATION_CALM_PACE_FACTOR, PACES, RULE_SETS, type RuleSet } from "@core/contract";
 import { RotateCcw } from "lucide-preact";
 import { useState } from "preact/hooks";
 import { freshSeed } from "../../api/newRun";
@@ -26,8 +26,13 @@ const RULE_SET_WORDS: Record<RuleSet, Words> = {
 
 const PACE_WORDS: Record<Pace, Words> = {
   standard: { label: "Standard", text: "Threats on the usual schedule." },
-  calm: { label: "Calm", text: "Twice the time between threats, for a window that waits docked." },
+  calm: { label: "Calm", text: `${timesAsLong(ESCALATION_CALM_PACE_FACTOR)} the time between threats, for a window that waits docked.` },
 };
+
+/** How many times as long, as a sentence starts it: "Twice", "3 times". */
+function timesAsLong(factor: number): string {
+  return factor === 2 ? "Twice" : `${factor} times`;
+}
 
 /** The core's names, in its order, each with its words. */
 function choices<Value extends string>(names: readonly Value[], words: Record<Value, Words>): Choice<Value>[] {
