@@ -9,6 +9,7 @@
 #include "escalation.hpp"
 #include "escalation_rules.hpp"
 #include "grading_rules.hpp"
+#include "query.hpp"
 #include "run_settings.hpp"
 #include "starting_world.hpp"
 #include "typescript_types.hpp"
@@ -44,21 +45,46 @@ void append_constant(std::string& out, std::string_view comment, std::string_vie
     out += ";\n";
 }
 
-// Every name of an enumeration, in the core's order, as a typed list.
-template <NamedEnum E>
-void append_names(std::string& out, std::string_view comment, std::string_view name) {
+// A list of names of the type `type`, in the core's order.
+template <class Names>
+void append_list(std::string& out, std::string_view comment, std::string_view name, std::string_view type,
+                 const Names& names) {
     out += "/** ";
     out += comment;
     out += " */\nexport const ";
     out += name;
     out += ": readonly ";
-    out += TypeScriptName<E>::name;
+    out += type;
     out += "[] = [";
-    for (std::string_view value : EnumNames<E>::names) {
+    for (std::string_view value : names) {
         if (out.back() != '[') out += ", ";
         write_json_string(out, value);
     }
     out += "];\n";
+}
+
+// Every name of an enumeration, in the core's order, as a typed list.
+template <NamedEnum E>
+void append_names(std::string& out, std::string_view comment, std::string_view name) {
+    append_list(out, comment, name, TypeScriptName<E>::name, EnumNames<E>::names);
+}
+
+// Names the core lists without an enumeration, as a union type and the list.
+template <class Names>
+void append_name_type(std::string& out, std::string_view comment, std::string_view type, std::string_view list,
+                      const Names& names) {
+    out += "/** ";
+    out += comment;
+    out += " */\nexport type ";
+    out += type;
+    out += " =";
+    for (std::string_view value : names) {
+        out += "\n  | ";
+        write_json_string(out, value);
+    }
+    out += ";\n";
+    append_list(out, "The same, as a list in the core's order.", list, type, names);
+    out += "\n";
 }
 
 // A name the core holds as text, or as an enumerator written by its name.
@@ -212,6 +238,8 @@ std::string typescript_module() {
     std::string out(kPreamble);
     out += declarations.text();
     append_actions(out);
+    append_name_type(out, "The fields a query of the log language may filter on.", "QueryField", "QUERY_FIELDS",
+                     kQueryFields);
     append_view_description(out);
     append_rules(out);
     append_grading_rules(out);
