@@ -13,6 +13,7 @@
 #include "run_settings.hpp"
 #include "starting_world.hpp"
 #include "typescript_types.hpp"
+#include "zone.hpp"
 
 namespace vantorr::page_contract {
 
@@ -150,6 +151,9 @@ void append_rules(std::string& out) {
     append_names<RuleSet>(out, "Every rule set a new run can play by, in the core's order.", "RULE_SETS");
     append_constant(out, "The pace a new run keeps unless the operator chooses another.", "DEFAULT_PACE",
                     name_of(RunSettings{}.pace));
+    append_names<Zone>(out, "Every network zone a server can stand in, in the core's order.", "ZONES");
+    append_constant(out, "The zone of the public web tier, which outside addresses reach.", "PUBLIC_ZONE",
+                    name_of(Zone::dmz));
 }
 
 // The rubric's rows, in the order the field guide states them: what each
@@ -235,6 +239,8 @@ std::string typescript_module() {
     declarations.type_of<WorldView>();
     // What a new run is started with: the `new_run` command's names.
     declarations.type_of<RuleSet>();
+    // A server's "zone" holds one of these (the view writes it as text).
+    declarations.type_of<Zone>();
     std::string out(kPreamble);
     out += declarations.text();
     append_actions(out);

@@ -23,6 +23,7 @@
 #include "run_settings.hpp"
 #include "view.hpp"
 #include "view_layout.hpp"
+#include "zone.hpp"
 
 namespace vantorr::page_contract {
 
@@ -66,6 +67,7 @@ VANTORR_TYPESCRIPT_NAME(HostOffer);
 VANTORR_TYPESCRIPT_NAME(RackOffers);
 VANTORR_TYPESCRIPT_NAME(ServerEarnings);
 VANTORR_TYPESCRIPT_NAME(RuleSet);
+VANTORR_TYPESCRIPT_NAME(Zone);
 #undef VANTORR_TYPESCRIPT_NAME
 
 template <class T>

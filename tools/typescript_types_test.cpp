@@ -81,6 +81,8 @@ TEST(PageContract, ListsTheCoresNamesInItsOrder) {
              "export const RULE_SETS: readonly RuleSet[] = [\"classic\", \"escalation\"];\n",
              "export const PACES: readonly Pace[] = [\"standard\", \"calm\"];\n",
              "export const DEFAULT_PACE = \"standard\";\n",
+             "export const ZONES: readonly Zone[] = [\"dmz\", \"internal\"];\n",
+             "export const PUBLIC_ZONE = \"dmz\";\n",
              "export type QueryField =\n  | \"event\"\n  | \"source_ip\"\n  | \"host\"\n  | \"user\";\n",
              "export const QUERY_FIELDS: readonly QueryField[] = [\"event\", \"source_ip\", \"host\", \"user\"];\n",
          }) {
