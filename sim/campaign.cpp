@@ -132,7 +132,7 @@ void update_timeline(AttackCampaign& campaign, const World& world) {
     auto first_new = world.events.end();
     while (first_new != world.events.begin() && std::prev(first_new)->id > last) --first_new;
     for (auto it = first_new; it != world.events.end(); ++it) {
-        if (it->tick >= campaign.started && it->user != "visitor") campaign.timeline.push_back(*it);
+        if (it->tick >= campaign.started && it->user != kVisitorUser) campaign.timeline.push_back(*it);
     }
     if (campaign.timeline.size() > kMaxTimeline) {
         campaign.timeline.erase(campaign.timeline.begin(),
@@ -152,7 +152,7 @@ void finish_campaign(World& world) {
         }
     }
 
-    emit(world, EventKind::CAMPAIGN_ENDED, world.campaign->target, world.campaign->source_ip, "", "system",
+    emit(world, EventKind::CAMPAIGN_ENDED, world.campaign->target, world.campaign->source_ip, "", kSystemUser,
          contained ? "Campaign contained. Inspect recovery requirements before resuming hosts."
                    : "Observed transfer sequence ended. Affected hosts still require containment and clean "
                      "recovery.");

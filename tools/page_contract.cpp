@@ -8,6 +8,7 @@
 #include "catalog.hpp"
 #include "escalation.hpp"
 #include "escalation_rules.hpp"
+#include "event_log.hpp"
 #include "grading_rules.hpp"
 #include "query.hpp"
 #include "run_settings.hpp"
@@ -154,6 +155,8 @@ void append_rules(std::string& out) {
     append_names<Zone>(out, "Every network zone a server can stand in, in the core's order.", "ZONES");
     append_constant(out, "The zone of the public web tier, which outside addresses reach.", "PUBLIC_ZONE",
                     name_of(Zone::dmz));
+    append_constant(out, "The user of the events the operator's own responses write.", "OPERATOR_USER", kOperatorUser);
+    append_constant(out, "The user of the routine visits to the public services.", "VISITOR_USER", kVisitorUser);
 }
 
 // The rubric's rows, in the order the field guide states them: what each

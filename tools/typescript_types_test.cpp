@@ -83,6 +83,8 @@ TEST(PageContract, ListsTheCoresNamesInItsOrder) {
              "export const DEFAULT_PACE = \"standard\";\n",
              "export const ZONES: readonly Zone[] = [\"dmz\", \"internal\"];\n",
              "export const PUBLIC_ZONE = \"dmz\";\n",
+             "export const OPERATOR_USER = \"operator\";\n",
+             "export const VISITOR_USER = \"visitor\";\n",
              "export type QueryField =\n  | \"event\"\n  | \"source_ip\"\n  | \"host\"\n  | \"user\";\n",
              "export const QUERY_FIELDS: readonly QueryField[] = [\"event\", \"source_ip\", \"host\", \"user\"];\n",
          }) {
