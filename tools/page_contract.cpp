@@ -213,8 +213,9 @@ void append_escalation_rules(std::string& out) {
 
 // The operator's actions as the core reads them: one object per action,
 // tagged by its "type" and holding its one text field, so the page cannot
-// send an action the core does not know or leave out its field.
-void append_actions(std::string& out) {
+// send an action the core does not know or leave out its field. A practice
+// names one of the catalogue's attacks, so its field holds an attack's kind.
+void append_actions(std::string& out, std::string_view attack_kind) {
     out += "/** The operator's actions as the core reads them: one object tagged by \"type\", with the action's one text field. */\n";
     out += "export type Action =";
     for (std::size_t index = 0; index <= static_cast<std::size_t>(Action::kLastType); ++index) {
@@ -225,7 +226,8 @@ void append_actions(std::string& out) {
         if (!field.empty()) {
             out += "; ";
             out += field;
-            out += ": string";
+            out += ": ";
+            out += static_cast<Action::Type>(index) == Action::Type::Practice ? attack_kind : "string";
         }
         out += " }";
     }
@@ -244,9 +246,10 @@ std::string typescript_module() {
     declarations.type_of<RuleSet>();
     // A server's "zone" holds one of these (the view writes it as text).
     declarations.type_of<Zone>();
+    const std::string attack_kind = declarations.type_of<decltype(AttackSpec::kind)>();
     std::string out(kPreamble);
     out += declarations.text();
-    append_actions(out);
+    append_actions(out, attack_kind);
     append_name_type(out, "The fields a query of the log language may filter on.", "QueryField", "QUERY_FIELDS",
                      kQueryFields);
     append_view_description(out);

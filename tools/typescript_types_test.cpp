@@ -62,7 +62,7 @@ TEST(PageContract, TypesEveryActionWithItsField) {
              "| { type: \"block_source\"; source_ip: string }",
              "| { type: \"restore\"; host: string }",
              "| { type: \"rotate_credentials\" }",
-             "| { type: \"practice\"; kind: string }",
+             "| { type: \"practice\"; kind: CampaignKind }",
          }) {
         EXPECT_NE(actions.find(member), std::string::npos) << member;
     }
