@@ -50,7 +50,7 @@ IncidentReport build_report(const World& world, const AttackCampaign& campaign, 
     IncidentReport report;
     report.id = campaign.id;
     report.closed_tick = world.tick;
-    report.outcome = contained ? "Contained" : "Data transferred";
+    report.outcome = contained ? kContainedOutcome : kDataTransferredOutcome;
     const auto cause = root_cause_of(campaign.kind);
     report.root_cause =
         campaign.affected_hosts.empty() ? "Attempted entry: " + cause + ". No access established." : cause;

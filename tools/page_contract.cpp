@@ -5,6 +5,7 @@
 
 #include "actions.hpp"
 #include "assessment.hpp"
+#include "campaign.hpp"
 #include "catalog.hpp"
 #include "escalation.hpp"
 #include "escalation_rules.hpp"
@@ -149,6 +150,7 @@ void append_rules(std::string& out) {
                     "STARTING_HOST", name_of(start.servers.front().id));
     append_constant(out, "The exercise offered first: the catalogue's first attack.", "STARTING_PRACTICE_KIND",
                     name_of(built_in.attacks.front().kind));
+    append_constant(out, "A report's outcome when its campaign was contained.", "CONTAINED_OUTCOME", kContainedOutcome);
     append_names<RuleSet>(out, "Every rule set a new run can play by, in the core's order.", "RULE_SETS");
     append_constant(out, "The pace a new run keeps unless the operator chooses another.", "DEFAULT_PACE",
                     name_of(RunSettings{}.pace));

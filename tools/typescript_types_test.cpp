@@ -83,6 +83,7 @@ TEST(PageContract, ListsTheCoresNamesInItsOrder) {
              "export const DEFAULT_PACE = \"standard\";\n",
              "export const ZONES: readonly Zone[] = [\"dmz\", \"internal\"];\n",
              "export const PUBLIC_ZONE = \"dmz\";\n",
+             "export const CONTAINED_OUTCOME = \"Contained\";\n",
              "export const OPERATOR_USER = \"operator\";\n",
              "export const VISITOR_USER = \"visitor\";\n",
              "export type QueryField =\n  | \"event\"\n  | \"source_ip\"\n  | \"host\"\n  | \"user\";\n",
