@@ -74,7 +74,7 @@ std::string json_string_excerpt(const std::string& text) {
 // The events of the operator's own work on a host or the identity come from
 // the console's machine.
 void log_operator_event(World& world, EventKind kind, std::string_view host, std::string_view message) {
-    emit(world, kind, host, kLocalhost, "", "operator", message);
+    emit(world, kind, host, kLocalhost, "", kOperatorUser, message);
 }
 
 // Patch and restore take the host down for `seconds`; the clock finishes the job.
@@ -173,7 +173,7 @@ Status block_source(World& world, const std::string& address) {
         if (rule.source == address) return fail("Source already blocked");
     }
     world.network.rules.push_back(FirewallRule{address, "*", "*", "deny"});
-    emit(world, EventKind::SOURCE_BLOCKED, "FIREWALL", address, "*", "operator",
+    emit(world, EventKind::SOURCE_BLOCKED, "FIREWALL", address, "*", kOperatorUser,
          "Ingress source blocked. Existing host sessions and persistence are unaffected.");
     return {};
 }
@@ -264,7 +264,7 @@ Status segment(World& world) {
     if (auto ready = check_segment(world); !ready) return ready;
     charge_always(world, kSegmentFee);
     world.network.segmented = true;
-    emit(world, EventKind::NETWORK_SEGMENTED, "FIREWALL", "dmz", "internal", "operator",
+    emit(world, EventKind::NETWORK_SEGMENTED, "FIREWALL", "dmz", "internal", kOperatorUser,
          "DMZ \xE2\x86\x92 internal SSH denied. Application service routes remain available.");
     return {};
 }

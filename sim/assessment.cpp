@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "enum_names.hpp"
+#include "event_log.hpp"
 #include "incident_arc.hpp"
 #include "recommendations.hpp"
 #include "query.hpp"
@@ -16,12 +17,10 @@ namespace vantorr {
 
 namespace {
 
-// Who writes an event: the defender's responses come from "operator", the
-// campaign's closing marker from "system", routine traffic from "visitor"
-// (never in a timeline). Everything else in a timeline is the attack's own.
-constexpr std::string_view kOperatorUser = "operator";
-constexpr std::string_view kSystemUser = "system";
-
+// Who writes an event: the defender's responses come from kOperatorUser,
+// the campaign's closing marker from kSystemUser, routine traffic from
+// kVisitorUser (never in a timeline). Everything else in a timeline is the
+// attack's own.
 bool is_attack_event(const SecurityEvent& event) {
     return event.user != kOperatorUser && event.user != kSystemUser && event.event != EventKind::CAMPAIGN_ENDED;
 }

@@ -50,7 +50,7 @@ IncidentReport build_report(const World& world, const AttackCampaign& campaign, 
     IncidentReport report;
     report.id = campaign.id;
     report.closed_tick = world.tick;
-    report.outcome = contained ? "Contained" : "Data transferred";
+    report.outcome = contained ? kContainedOutcome : kDataTransferredOutcome;
     const auto cause = root_cause_of(campaign.kind);
     report.root_cause =
         campaign.affected_hosts.empty() ? "Attempted entry: " + cause + ". No access established." : cause;
@@ -132,7 +132,7 @@ void update_timeline(AttackCampaign& campaign, const World& world) {
     auto first_new = world.events.end();
     while (first_new != world.events.begin() && std::prev(first_new)->id > last) --first_new;
     for (auto it = first_new; it != world.events.end(); ++it) {
-        if (it->tick >= campaign.started && it->user != "visitor") campaign.timeline.push_back(*it);
+        if (it->tick >= campaign.started && it->user != kVisitorUser) campaign.timeline.push_back(*it);
     }
     if (campaign.timeline.size() > kMaxTimeline) {
         campaign.timeline.erase(campaign.timeline.begin(),
@@ -152,7 +152,7 @@ void finish_campaign(World& world) {
         }
     }
 
-    emit(world, EventKind::CAMPAIGN_ENDED, world.campaign->target, world.campaign->source_ip, "", "system",
+    emit(world, EventKind::CAMPAIGN_ENDED, world.campaign->target, world.campaign->source_ip, "", kSystemUser,
          contained ? "Campaign contained. Inspect recovery requirements before resuming hosts."
                    : "Observed transfer sequence ended. Affected hosts still require containment and clean "
                      "recovery.");

@@ -13,6 +13,11 @@ namespace vantorr {
 // detection rules tell a foreign login.
 inline constexpr std::string_view kAttackerNetworkPrefix = "192.0.2.";
 
+// A report's outcome: its campaign was contained, or it was still running
+// when the report closed.
+inline constexpr std::string_view kContainedOutcome = "Contained";
+inline constexpr std::string_view kDataTransferredOutcome = "Data transferred";
+
 // Starts a campaign of an attack kind against an online DMZ server chosen by
 // the world's generator. Refusals (the world is unchanged):
 // "An exercise is already running. Investigate and contain it first.",

@@ -32,7 +32,7 @@ std::optional<Candidate> rule_for(const World& world, const SecurityEvent& event
         case EventKind::AUTH_LOGIN_FAILED: {
             const u64 count = recent_failed_logins(world, event);
             if (count < world.detection.threshold) return std::nullopt;
-            return Candidate{"Authentication anomaly", "warning",
+            return Candidate{std::string(kAuthAnomalyAlertTitle), "warning",
                              std::to_string(count) + " failed logins within " +
                                  std::to_string(kFailedLoginWindowSeconds) +
                                  "s. Review successful authentications before choosing a response."};

@@ -16,6 +16,9 @@ inline constexpr std::string_view kFailedLoginRuleId = "auth-burst";
 inline constexpr u64 kFailedLoginThreshold = 5;
 inline constexpr u64 kFailedLoginWindowSeconds = 60;
 
+// The title of the failed-login rule's alert.
+inline constexpr std::string_view kAuthAnomalyAlertTitle = "Authentication anomaly";
+
 void detect(World& world);
 
 }  // namespace vantorr

@@ -71,7 +71,7 @@ void issue_advisory(World& world) {
     for (auto& server : world.servers) {
         if (!is_web_server(server)) continue;
         server.patched = false;
-        emit(world, EventKind::SECURITY_ADVISORY, server.id, kLocalhost, "", "system",
+        emit(world, EventKind::SECURITY_ADVISORY, server.id, kLocalhost, "", kSystemUser,
              "Security advisory published for the web service. Update available: the host is open to web "
              "compromise until it is patched again.");
     }
@@ -81,7 +81,7 @@ void leak_credential(World& world) {
     const u64 version = world.user.credential.version;
     world.escalation->leaks += 1;
     world.escalation->leaked_version = version;
-    emit(world, EventKind::CREDENTIAL_EXPOSED, "IDENTITY", kLocalhost, "", "system",
+    emit(world, EventKind::CREDENTIAL_EXPOSED, "IDENTITY", kLocalhost, "", kSystemUser,
          "Deployment credential version " + std::to_string(version) +
              " exposed outside the network. A stolen copy works until the credential is rotated.");
 }

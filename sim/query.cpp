@@ -18,7 +18,6 @@ namespace vantorr {
 namespace {
 
 constexpr std::string_view kJoiner = " AND ";
-constexpr std::array<std::string_view, 4> kFields{"event", "source_ip", "host", "user"};
 
 constexpr std::string_view kNoEquals = "Use field = value AND field = value";
 constexpr std::string_view kNotOneValue = "Each filter needs one value";
@@ -122,7 +121,7 @@ std::vector<std::string_view> split_parts(std::string_view query) {
 }
 
 bool is_known_field(std::string_view field) {
-    return std::find(kFields.begin(), kFields.end(), field) != kFields.end();
+    return std::find(kQueryFields.begin(), kQueryFields.end(), field) != kQueryFields.end();
 }
 
 // The quotes let an operator paste a value as it appears elsewhere; a value

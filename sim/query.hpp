@@ -2,6 +2,7 @@
 // The log query language: `field = value` filters joined by " AND ".
 // Parsing and matching are separate steps; `search` does both.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +12,11 @@
 
 namespace vantorr {
 
+// The fields a filter may name, each an event's field of the same name.
+inline constexpr std::array<std::string_view, 4> kQueryFields{"event", "source_ip", "host", "user"};
+
 struct Filter {
-    std::string field;  // "event", "source_ip", "host" or "user"
+    std::string field;  // one of kQueryFields
     std::string value;  // lowercased
     bool operator==(const Filter&) const = default;
 };

@@ -31,7 +31,7 @@ World starting_world() {
         DetectionRule{std::string(kFailedLoginRuleId), kFailedLoginThreshold, kFailedLoginWindowSeconds};
     add_server(world, "web");
     world.servers.front().deployed = true;
-    emit(world, EventKind::SERVICE_STARTED, "WEB-01", kLocalhost, "", "system",
+    emit(world, EventKind::SERVICE_STARTED, "WEB-01", kLocalhost, "", kSystemUser,
          "Web hosting deployed. Clean immutable recovery point created.");
     return world;
 }

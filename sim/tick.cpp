@@ -74,10 +74,10 @@ void report_maintenance(World& world, const std::vector<CompletedMaintenance>& c
             if (world.campaign) {
                 std::erase_if(world.campaign->current_access, [&](const Access& a) { return a.host == job.host; });
             }
-            emit(world, EventKind::BACKUP_RESTORED, job.host, kLocalhost, "", "operator",
+            emit(world, EventKind::BACKUP_RESTORED, job.host, kLocalhost, "", kOperatorUser,
                  "Clean backup restored. Sessions and endpoint persistence removed. Host remains isolated.");
         } else {
-            emit(world, EventKind::SERVICE_PATCHED, job.host, kLocalhost, "", "operator",
+            emit(world, EventKind::SERVICE_PATCHED, job.host, kLocalhost, "", kOperatorUser,
                  "Patch complete. Web weakness removed; existing access is unaffected.");
             if (world.escalation) resolve_threat_alerts(world, kAdvisoryAlertTitle, job.host);
         }
@@ -98,7 +98,7 @@ void write_routine_traffic(World& world) {
     // emit only appends to the event log, so references into the rack stay valid.
     for (const auto& server : world.servers) {
         if (!is_online(server, world.tick)) continue;
-        emit(world, EventKind::HTTP_REQUEST, server.id, "198.51.100.12", server.id, "visitor",
+        emit(world, EventKind::HTTP_REQUEST, server.id, "198.51.100.12", server.id, kVisitorUser,
              "GET /health 200 \xC2\xB7 routine synthetic service traffic");
     }
 }

@@ -5,12 +5,17 @@
 
 #include "actions.hpp"
 #include "assessment.hpp"
+#include "campaign.hpp"
 #include "catalog.hpp"
 #include "escalation.hpp"
 #include "escalation_rules.hpp"
+#include "event_log.hpp"
 #include "grading_rules.hpp"
+#include "query.hpp"
+#include "run_settings.hpp"
 #include "starting_world.hpp"
 #include "typescript_types.hpp"
+#include "zone.hpp"
 
 namespace vantorr::page_contract {
 
@@ -18,8 +23,9 @@ namespace {
 
 constexpr std::string_view kPreamble =
     "// Generated at each build from the core's own declarations (the view's\n"
-    "// field lists, the records' schemas, the enumerations' names and the\n"
-    "// rules' constants) by vantorr-page-contract. Do not edit: change the core.\n"
+    "// field lists, the records' schemas, the actions' shapes, the enumerations'\n"
+    "// names and the rules' constants) by vantorr-page-contract. Do not edit:\n"
+    "// change the core.\n"
     "// Integers arrive as JSON numbers; money is counted in millionths of a\n"
     "// dollar (catalogue prices and rates in whole dollars), every tick is a\n"
     "// simulated second.\n\n";
@@ -42,21 +48,46 @@ void append_constant(std::string& out, std::string_view comment, std::string_vie
     out += ";\n";
 }
 
-// Every name of an enumeration, in the core's order, as a typed list.
-template <NamedEnum E>
-void append_names(std::string& out, std::string_view comment, std::string_view name) {
+// A list of names of the type `type`, in the core's order.
+template <class Names>
+void append_list(std::string& out, std::string_view comment, std::string_view name, std::string_view type,
+                 const Names& names) {
     out += "/** ";
     out += comment;
     out += " */\nexport const ";
     out += name;
     out += ": readonly ";
-    out += TypeScriptName<E>::name;
+    out += type;
     out += "[] = [";
-    for (std::string_view value : EnumNames<E>::names) {
+    for (std::string_view value : names) {
         if (out.back() != '[') out += ", ";
         write_json_string(out, value);
     }
     out += "];\n";
+}
+
+// Every name of an enumeration, in the core's order, as a typed list.
+template <NamedEnum E>
+void append_names(std::string& out, std::string_view comment, std::string_view name) {
+    append_list(out, comment, name, TypeScriptName<E>::name, EnumNames<E>::names);
+}
+
+// Names the core lists without an enumeration, as a union type and the list.
+template <class Names>
+void append_name_type(std::string& out, std::string_view comment, std::string_view type, std::string_view list,
+                      const Names& names) {
+    out += "/** ";
+    out += comment;
+    out += " */\nexport type ";
+    out += type;
+    out += " =";
+    for (std::string_view value : names) {
+        out += "\n  | ";
+        write_json_string(out, value);
+    }
+    out += ";\n";
+    append_list(out, "The same, as a list in the core's order.", list, type, names);
+    out += "\n";
 }
 
 // A name the core holds as text, or as an enumerator written by its name.
@@ -119,6 +150,15 @@ void append_rules(std::string& out) {
                     "STARTING_HOST", name_of(start.servers.front().id));
     append_constant(out, "The exercise offered first: the catalogue's first attack.", "STARTING_PRACTICE_KIND",
                     name_of(built_in.attacks.front().kind));
+    append_constant(out, "A report's outcome when its campaign was contained.", "CONTAINED_OUTCOME", kContainedOutcome);
+    append_names<RuleSet>(out, "Every rule set a new run can play by, in the core's order.", "RULE_SETS");
+    append_constant(out, "The pace a new run keeps unless the operator chooses another.", "DEFAULT_PACE",
+                    name_of(RunSettings{}.pace));
+    append_names<Zone>(out, "Every network zone a server can stand in, in the core's order.", "ZONES");
+    append_constant(out, "The zone of the public web tier, which outside addresses reach.", "PUBLIC_ZONE",
+                    name_of(Zone::dmz));
+    append_constant(out, "The user of the events the operator's own responses write.", "OPERATOR_USER", kOperatorUser);
+    append_constant(out, "The user of the routine visits to the public services.", "VISITOR_USER", kVisitorUser);
 }
 
 // The rubric's rows, in the order the field guide states them: what each
@@ -173,6 +213,29 @@ void append_escalation_rules(std::string& out) {
                     "EXPOSURE_ALERT_TITLE", kExposureAlertTitle);
 }
 
+// The operator's actions as the core reads them: one object per action,
+// tagged by its "type" and holding its one text field, so the page cannot
+// send an action the core does not know or leave out its field. A practice
+// names one of the catalogue's attacks, so its field holds an attack's kind.
+void append_actions(std::string& out, std::string_view attack_kind) {
+    out += "/** The operator's actions as the core reads them: one object tagged by \"type\", with the action's one text field. */\n";
+    out += "export type Action =";
+    for (std::size_t index = 0; index <= static_cast<std::size_t>(Action::kLastType); ++index) {
+        const std::string_view type = action_type_name(static_cast<Action::Type>(index));
+        const std::string_view field = action_field_name(type);
+        out += "\n  | { type: ";
+        write_json_string(out, type);
+        if (!field.empty()) {
+            out += "; ";
+            out += field;
+            out += ": ";
+            out += static_cast<Action::Type>(index) == Action::Type::Practice ? attack_kind : "string";
+        }
+        out += " }";
+    }
+    out += ";\n\n";
+}
+
 }  // namespace
 
 std::string typescript_module() {
@@ -181,8 +244,16 @@ std::string typescript_module() {
     // the view's reports (ShownReport) carry its keys and their review.
     declarations.type_of<IncidentReport>();
     declarations.type_of<WorldView>();
+    // What a new run is started with: the `new_run` command's names.
+    declarations.type_of<RuleSet>();
+    // A server's "zone" holds one of these (the view writes it as text).
+    declarations.type_of<Zone>();
+    const std::string attack_kind = declarations.type_of<decltype(AttackSpec::kind)>();
     std::string out(kPreamble);
     out += declarations.text();
+    append_actions(out, attack_kind);
+    append_name_type(out, "The fields a query of the log language may filter on.", "QueryField", "QUERY_FIELDS",
+                     kQueryFields);
     append_view_description(out);
     append_rules(out);
     append_grading_rules(out);

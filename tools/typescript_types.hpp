@@ -20,8 +20,10 @@
 #include "json_write.hpp"
 #include "model.hpp"
 #include "model_schema.hpp"
+#include "run_settings.hpp"
 #include "view.hpp"
 #include "view_layout.hpp"
+#include "zone.hpp"
 
 namespace vantorr::page_contract {
 
@@ -64,6 +66,8 @@ VANTORR_TYPESCRIPT_NAME(NoticeAction);
 VANTORR_TYPESCRIPT_NAME(HostOffer);
 VANTORR_TYPESCRIPT_NAME(RackOffers);
 VANTORR_TYPESCRIPT_NAME(ServerEarnings);
+VANTORR_TYPESCRIPT_NAME(RuleSet);
+VANTORR_TYPESCRIPT_NAME(Zone);
 #undef VANTORR_TYPESCRIPT_NAME
 
 template <class T>

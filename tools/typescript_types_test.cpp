@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "actions.hpp"
 #include "page_contract.hpp"
 
 namespace vantorr::page_contract {
@@ -47,6 +48,49 @@ TEST(PageContract, DescribesEveryViewKeyInOrder) {
         EXPECT_GT(found, previous) << field.name;
         previous = found;
     });
+}
+
+// The page's action union: every action the core reads, each with its one
+// text field under the core's name for it, and nothing else.
+TEST(PageContract, TypesEveryActionWithItsField) {
+    const std::string module = typescript_module();
+    const std::size_t start = module.find("export type Action =");
+    ASSERT_NE(start, std::string::npos);
+    const std::string actions = module.substr(start, module.find(";\n\n", start) - start);
+    for (std::string_view member : {
+             "| { type: \"buy\"; kind: string }",
+             "| { type: \"block_source\"; source_ip: string }",
+             "| { type: \"restore\"; host: string }",
+             "| { type: \"rotate_credentials\" }",
+             "| { type: \"practice\"; kind: CampaignKind }",
+         }) {
+        EXPECT_NE(actions.find(member), std::string::npos) << member;
+    }
+    std::size_t members = 0;
+    for (std::size_t at = actions.find("| { type: "); at != std::string::npos; at = actions.find("| { type: ", at + 1)) {
+        ++members;
+    }
+    EXPECT_EQ(members, static_cast<std::size_t>(Action::kLastType) + 1);
+}
+
+// The names the page chooses among, typed by the core's own lists in its order.
+TEST(PageContract, ListsTheCoresNamesInItsOrder) {
+    const std::string module = typescript_module();
+    for (std::string_view line : {
+             "export type RuleSet =\n  | \"classic\"\n  | \"escalation\";\n",
+             "export const RULE_SETS: readonly RuleSet[] = [\"classic\", \"escalation\"];\n",
+             "export const PACES: readonly Pace[] = [\"standard\", \"calm\"];\n",
+             "export const DEFAULT_PACE = \"standard\";\n",
+             "export const ZONES: readonly Zone[] = [\"dmz\", \"internal\"];\n",
+             "export const PUBLIC_ZONE = \"dmz\";\n",
+             "export const CONTAINED_OUTCOME = \"Contained\";\n",
+             "export const OPERATOR_USER = \"operator\";\n",
+             "export const VISITOR_USER = \"visitor\";\n",
+             "export type QueryField =\n  | \"event\"\n  | \"source_ip\"\n  | \"host\"\n  | \"user\";\n",
+             "export const QUERY_FIELDS: readonly QueryField[] = [\"event\", \"source_ip\", \"host\", \"user\"];\n",
+         }) {
+        EXPECT_NE(module.find(line), std::string::npos) << line;
+    }
 }
 
 }  // namespace

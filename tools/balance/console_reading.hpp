@@ -10,16 +10,12 @@
 
 namespace vantorr::balance {
 
-// The alert texts a player answers, as the console shows them.
-inline constexpr std::string_view kAdvisoryTitle = "Security update available";
-inline constexpr std::string_view kLeakTitle = "Credential exposure";
-inline constexpr std::string_view kAuthAnomalyTitle = "Authentication anomaly";
-
 bool owns_internal_server(const WorldView& view);
 bool is_blocked(const WorldView& view, std::string_view source_ip);
 const Server* find_shown_server(const WorldView& view, std::string_view id);
 
-// The open alerts with this title.
+// The open alerts with this title: one of the core's own (kExposureAlertTitle,
+// kAuthAnomalyAlertTitle), as the console shows it.
 std::vector<const Alert*> open_alerts(const WorldView& view, std::string_view title);
 
 // The hosts the log shows an intruder working on since their last clean

@@ -6,6 +6,8 @@
 
 #include "catalog.hpp"
 #include "console_reading.hpp"
+#include "detection.hpp"
+#include "escalation.hpp"
 #include "zone.hpp"
 
 namespace vantorr::balance {
@@ -54,7 +56,7 @@ Wishes patch_web_servers(const WorldView& view) {
 Wishes rotate_credential(const WorldView& view) {
     Wishes wishes;
     if (view.user.credential.weak) wishes.push_back(wish("rotate weak", Action::Type::RotateCredentials));
-    for (const Alert* leak : open_alerts(view, kLeakTitle)) {
+    for (const Alert* leak : open_alerts(view, kExposureAlertTitle)) {
         wishes.push_back(wish("rotate after #" + std::to_string(leak->id), Action::Type::RotateCredentials));
     }
     return wishes;
@@ -62,7 +64,7 @@ Wishes rotate_credential(const WorldView& view) {
 
 Wishes block_anomaly_sources(const WorldView& view) {
     Wishes wishes;
-    for (const Alert* anomaly : open_alerts(view, kAuthAnomalyTitle)) {
+    for (const Alert* anomaly : open_alerts(view, kAuthAnomalyAlertTitle)) {
         if (anomaly->source_ip.empty() || is_blocked(view, anomaly->source_ip)) continue;
         wishes.push_back(wish("block " + anomaly->source_ip, Action::Type::BlockSource, anomaly->source_ip));
     }

@@ -7,6 +7,8 @@
 #include "authority.hpp"
 #include "balance_run.hpp"
 #include "console_reading.hpp"
+#include "detection.hpp"
+#include "escalation.hpp"
 #include "event_log.hpp"
 #include "rack.hpp"
 #include "tick.hpp"
@@ -94,9 +96,9 @@ TEST(Players, DecideTheSameOnWorldsThatDifferOnlyInWhatTheViewHides) {
 TEST(Players, AnswerWhatTheConsoleShows) {
     World world = busy_world();
     world.user.credential.weak = false;
-    world.alerts.push_back(Alert{500, world.tick, "IDENTITY", "", "Credential exposure", "", "warning", false});
+    world.alerts.push_back(Alert{500, world.tick, "IDENTITY", "", std::string(kExposureAlertTitle), "", "warning", false});
     world.alerts.push_back(
-        Alert{501, world.tick, "WEB-01", "192.0.2.41", "Authentication anomaly", "", "warning", false});
+        Alert{501, world.tick, "WEB-01", "192.0.2.41", std::string(kAuthAnomalyAlertTitle), "", "warning", false});
     emit(world, EventKind::PROCESS_STARTED, "DB-01", "192.0.2.41", "", "deploy", "Unexpected child process");
     const auto wishes = player_named("attentive").policy(view_of(world));
     EXPECT_TRUE(wants(wishes, Action::Type::RotateCredentials));

@@ -1,3 +1,4 @@
+import type { RuleSet } from "@core/contract";
 import type { Pace } from "./types";
 
 /**
@@ -6,10 +7,8 @@ import type { Pace } from "./types";
  * each new run draws its own threats and attacks. Without a seed the core
  * takes its default, the world a new player has always started with.
  */
-export type RuleSetName = "classic" | "escalation";
-
 export interface NewRunSettings {
-  ruleset: RuleSetName;
+  ruleset: RuleSet;
   pace: Pace;
   /** Decimal text of a whole number from 1 to 2^64 - 1 (beyond what a JSON number holds exactly). */
   seed?: string;

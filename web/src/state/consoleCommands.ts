@@ -1,6 +1,6 @@
 import type { Action } from "../api/action";
 import type { NewRunSettings } from "../api/newRun";
-import type { Alert } from "../api/types";
+import type { Alert, CampaignKind } from "../api/types";
 import { collapseConsole, expandConsole, investigateLatestAlert, pivotToAlert } from "./consoleNavigation";
 import { setNotifications } from "./alertNotifications";
 import type { BackgroundMotion, ConsoleTab, WindowMode } from "./consoleState";
@@ -26,7 +26,7 @@ export interface ConsoleCommands {
   selectReport(id: number): void;
   setQueryText(text: string): void;
   setBlockSourceText(text: string): void;
-  choosePractice(kind: string): void;
+  choosePractice(kind: CampaignKind): void;
   openShop(): void;
   closeShop(): void;
   openGuide(): void;

@@ -1,5 +1,5 @@
 import { STARTING_HOST, STARTING_PRACTICE_KIND } from "@core/contract";
-import type { SecurityEvent, WorldView } from "../api/types";
+import type { CampaignKind, SecurityEvent, WorldView } from "../api/types";
 import {
   BACKGROUND_MOTION_KEY,
   CONSOLE_FULL_HEIGHT_KEY,
@@ -36,7 +36,7 @@ export interface ConsoleState {
   queryError: string;
   blockSourceText: string;
   selectedReportId: number | null;
-  practiceKind: string;
+  practiceKind: CampaignKind;
   /**
    * The text of the last failed window operation. It is shown as the notice
    * (so the notice timer takes it away), in the error style while the notice

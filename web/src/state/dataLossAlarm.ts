@@ -1,3 +1,4 @@
+import { CONTAINED_OUTCOME } from "@core/contract";
 import type { IncidentReport, WorldView } from "../api/types";
 
 // Data leaving the network must never pass quietly: a refresh or an action
@@ -13,7 +14,7 @@ export function dataLossAlarm(before: WorldView | null, after: WorldView): strin
   for (const report of after.reports) {
     const earlier = previous.get(report.id);
     const lostMore = report.data_lost_mb > (earlier?.data_lost_mb ?? 0);
-    const newlyTransferred = earlier === undefined && report.outcome !== "Contained";
+    const newlyTransferred = earlier === undefined && report.outcome !== CONTAINED_OUTCOME;
     if (lostMore || newlyTransferred) alarms.push(alarmText(report, report.data_lost_mb - (earlier?.data_lost_mb ?? 0)));
   }
   return alarms.join(" ");

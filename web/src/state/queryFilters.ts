@@ -1,3 +1,4 @@
+import { QUERY_FIELDS, type QueryField } from "@core/contract";
 import type { SecurityEvent } from "../api/types";
 
 // Reading and writing queries of the log language on the page, for the tools
@@ -6,8 +7,14 @@ import type { SecurityEvent } from "../api/types";
 // does (split at " AND ", one "=" per part, optional quotes round a value)
 // and write only queries it accepts. Nothing here decides what matches.
 
-export const SEARCH_FIELDS = ["event", "host", "source_ip", "user"] as const;
-export type SearchField = (typeof SEARCH_FIELDS)[number];
+/** A field of the core's query language. */
+export type SearchField = QueryField;
+
+// Where each field stands as the page lists them (statistics, completions):
+// the event table's order, then the user its message line names.
+const LISTED_AT: Record<SearchField, number> = { event: 0, host: 1, source_ip: 2, user: 3 };
+
+export const SEARCH_FIELDS: readonly SearchField[] = [...QUERY_FIELDS].sort((a, b) => LISTED_AT[a] - LISTED_AT[b]);
 
 /** One `field = value` part as written, with the value as the language reads it. */
 export interface QueryFilter {

@@ -1,4 +1,4 @@
-import { PACES } from "@core/contract";
+import { PACES, type RuleSet } from "@core/contract";
 import type { WorldView } from "../api/types";
 
 /**
@@ -16,6 +16,6 @@ export function runLabel(world: WorldView): string {
 }
 
 /** The rule set a world plays by, under the `new_run` command's own name. */
-export function runRuleSet(world: WorldView): "classic" | "escalation" {
+export function runRuleSet(world: WorldView): RuleSet {
   return world.escalation ? "escalation" : "classic";
 }

@@ -3,6 +3,7 @@ import { fireEvent, render, screen } from "@testing-library/preact";
 import { FIRST_INCIDENT_SECONDS, GRADING_RULES } from "@core/contract";
 import { describe, expect, it } from "vitest";
 import { makeCatalog } from "../../testing/catalog";
+import type { CampaignKind } from "../../api/types";
 import type { BackgroundMotion } from "../../state/consoleState";
 import { fakeCommands } from "../../testing/commands";
 import { GuideDialog } from "./GuideDialog";
@@ -12,7 +13,7 @@ interface GuideSettingsShown {
   notificationsOn: boolean;
 }
 
-function renderGuide(practiceKind = "brute_force", busy = false, settings: GuideSettingsShown = { backgroundMotion: "still", notificationsOn: false }) {
+function renderGuide(practiceKind: CampaignKind = "brute_force", busy = false, settings: GuideSettingsShown = { backgroundMotion: "still", notificationsOn: false }) {
   const commands = fakeCommands();
   const view = render(
     <GuideDialog attacks={makeCatalog().attacks} practiceKind={practiceKind} busy={busy} {...settings} commands={commands} />,

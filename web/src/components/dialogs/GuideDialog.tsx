@@ -1,5 +1,5 @@
 import { Play, RotateCcw } from "lucide-preact";
-import type { AttackSpec } from "../../api/types";
+import type { AttackSpec, CampaignKind } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import type { BackgroundMotion } from "../../state/consoleState";
 import { FIRST_INCIDENT_SECONDS } from "@core/contract";
@@ -35,7 +35,7 @@ const STEPS = [
 
 interface GuideDialogProps {
   attacks: AttackSpec[];
-  practiceKind: string;
+  practiceKind: CampaignKind;
   busy: boolean;
   backgroundMotion: BackgroundMotion;
   notificationsOn: boolean;
@@ -89,7 +89,10 @@ export function GuideDialog({ attacks, practiceKind, busy, backgroundMotion, not
           <select
             aria-label="Practice incident type"
             value={practiceKind}
-            onChange={(event) => commands.choosePractice(event.currentTarget.value)}
+            onChange={(event) => {
+              const chosen = attacks.find((attack) => attack.kind === event.currentTarget.value);
+              if (chosen) commands.choosePractice(chosen.kind);
+            }}
           >
             {attacks.map((attack) => (
               <option key={attack.kind} value={attack.kind}>

@@ -1,39 +1,58 @@
+import { DEFAULT_PACE, ESCALATION_CALM_PACE_FACTOR, PACES, RULE_SETS, type RuleSet } from "@core/contract";
 import { RotateCcw } from "lucide-preact";
 import { useState } from "preact/hooks";
-import { freshSeed, type RuleSetName } from "../../api/newRun";
+import { freshSeed } from "../../api/newRun";
 import type { Pace } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { ActionButton } from "../ActionButton";
 import { Modal } from "./Modal";
 import "./NewRunDialog.css";
 
-interface Choice<Value extends string> {
-  value: Value;
+interface Words {
   label: string;
   text: string;
 }
 
-const RULE_SETS: readonly Choice<RuleSetName>[] = [
-  { value: "classic", label: "Classic", text: "One campaign at a time, with a breather after each." },
-  { value: "escalation", label: "Escalation", text: "Advisories undo patches, leaks expose the credential and breaches keep costing: every defence needs upkeep." },
-];
+interface Choice<Value extends string> extends Words {
+  value: Value;
+}
 
-const PACES: readonly Choice<Pace>[] = [
-  { value: "standard", label: "Standard", text: "Threats on the usual schedule." },
-  { value: "calm", label: "Calm", text: "Twice the time between threats, for a window that waits docked." },
-];
+// The words for each of the core's rule sets and paces: one the core adds
+// does not compile until it has its words here.
+const RULE_SET_WORDS: Record<RuleSet, Words> = {
+  classic: { label: "Classic", text: "One campaign at a time, with a breather after each." },
+  escalation: { label: "Escalation", text: "Advisories undo patches, leaks expose the credential and breaches keep costing: every defence needs upkeep." },
+};
+
+const PACE_WORDS: Record<Pace, Words> = {
+  standard: { label: "Standard", text: "Threats on the usual schedule." },
+  calm: { label: "Calm", text: `${timesAsLong(ESCALATION_CALM_PACE_FACTOR)} the time between threats, for a window that waits docked.` },
+};
+
+/** How many times as long, as a sentence starts it: "Twice", "3 times". */
+function timesAsLong(factor: number): string {
+  return factor === 2 ? "Twice" : `${factor} times`;
+}
+
+/** The core's names, in its order, each with its words. */
+function choices<Value extends string>(names: readonly Value[], words: Record<Value, Words>): Choice<Value>[] {
+  return names.map((value) => ({ value, ...words[value] }));
+}
+
+const RULE_SET_CHOICES = choices(RULE_SETS, RULE_SET_WORDS);
+const PACE_CHOICES = choices(PACES, PACE_WORDS);
 
 interface NewRunDialogProps {
   /** The rule set the current world plays by, chosen first. */
-  current: RuleSetName;
+  current: RuleSet;
   busy: boolean;
   commands: ConsoleCommands;
 }
 
 /** Starting over: the rule set, the pace, what happens to the current world, and a confirmation. */
 export function NewRunDialog({ current, busy, commands }: NewRunDialogProps) {
-  const [ruleset, setRuleset] = useState<RuleSetName>(current);
-  const [pace, setPace] = useState<Pace>("standard");
+  const [ruleset, setRuleset] = useState<RuleSet>(current);
+  const [pace, setPace] = useState<Pace>(DEFAULT_PACE);
   return (
     <Modal
       variant="new-run"
@@ -44,11 +63,11 @@ export function NewRunDialog({ current, busy, commands }: NewRunDialogProps) {
       onClose={commands.closeNewRun}
     >
       <div class="new-run-choices">
-        <ChoiceGroup legend="Rule set" name="new-run-ruleset" choices={RULE_SETS} chosen={ruleset} onChoose={setRuleset} />
+        <ChoiceGroup legend="Rule set" name="new-run-ruleset" choices={RULE_SET_CHOICES} chosen={ruleset} onChoose={setRuleset} />
         <ChoiceGroup
           legend="Pace"
           name="new-run-pace"
-          choices={PACES}
+          choices={PACE_CHOICES}
           chosen={pace}
           onChoose={setPace}
           note="The pace matters only for escalation; a classic run ignores it."

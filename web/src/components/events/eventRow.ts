@@ -1,14 +1,15 @@
-import type { SecurityEvent } from "../../api/types";
+import { OPERATOR_USER, VISITOR_USER } from "@core/contract";
+import type { EventKind, SecurityEvent } from "../../api/types";
 
 // How one security event reads in the event table.
 
 // Escalation's threats weaken the defence: they read as warnings too.
-const WARNING_EVENTS: ReadonlySet<string> = new Set(["DATA_TRANSFER", "SECURITY_ADVISORY", "CREDENTIAL_EXPOSED"]);
+const WARNING_EVENTS: ReadonlySet<EventKind> = new Set<EventKind>(["DATA_TRANSFER", "SECURITY_ADVISORY", "CREDENTIAL_EXPOSED"]);
 
 /** "event-warning" for failures, data transfers and threats, "event-action" for the operator's own, else none. */
 export function eventRowClass(event: Pick<SecurityEvent, "event" | "user">): string {
   if (event.event.includes("FAILED") || WARNING_EVENTS.has(event.event)) return "event-warning";
-  if (event.user === "operator" || event.event === "FIREWALL_BLOCK") return "event-action";
+  if (event.user === OPERATOR_USER || event.event === "FIREWALL_BLOCK") return "event-action";
   return "";
 }
 
@@ -23,5 +24,5 @@ export function eventMessageLine(event: Pick<SecurityEvent, "message" | "user" |
 
 /** The user the message line names, or null: an anonymous visitor is not worth the room. */
 export function shownUser(event: Pick<SecurityEvent, "user">): string | null {
-  return event.user !== "" && event.user !== "visitor" ? event.user : null;
+  return event.user !== "" && event.user !== VISITOR_USER ? event.user : null;
 }

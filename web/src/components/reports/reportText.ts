@@ -1,3 +1,4 @@
+import { CONTAINED_OUTCOME } from "@core/contract";
 import type { IncidentReport } from "../../api/types";
 import { formatClock, formatIncidentNumber } from "../../format";
 
@@ -5,7 +6,7 @@ import { formatClock, formatIncidentNumber } from "../../format";
 
 /** Only a contained campaign reads as a success; every other outcome is shown alike. */
 export function isContained(report: IncidentReport): boolean {
-  return report.outcome === "Contained";
+  return report.outcome === CONTAINED_OUTCOME;
 }
 
 /** The picker's option: the id unpadded, "Incident 7 · Contained · 00:12:41". */

@@ -1,4 +1,5 @@
 import type { ShownReport } from "../../api/types";
+import { isContained } from "./reportText";
 
 // The player's record across the incidents the world still holds (the core
 // keeps the newest 20 reports).
@@ -20,7 +21,7 @@ export interface RunningRecord {
 
 export function runningRecord(reports: readonly ShownReport[]): RunningRecord {
   const oldestFirst = [...reports].sort((a, b) => a.closed_tick - b.closed_tick || a.id - b.id);
-  const contained = reports.filter((report) => report.outcome === "Contained").length;
+  const contained = reports.filter(isContained).length;
   return {
     held: reports.length,
     contained,

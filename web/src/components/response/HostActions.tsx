@@ -1,4 +1,5 @@
 import { Play, RotateCcw, Unplug, Wrench } from "lucide-preact";
+import type { Action } from "../../api/action";
 import type { Server } from "../../api/types";
 import type { ConsoleCommands } from "../../state/consoleCommands";
 import { ActionButton } from "../ActionButton";
@@ -23,7 +24,7 @@ interface HostActionsProps {
  */
 export function HostActions({ server, offered, busy, commands }: HostActionsProps) {
   const host = server.id;
-  const refused = (type: string) => !offered.includes(type);
+  const refused = (type: Action["type"]) => !offered.includes(type);
   return (
     <div class="action-grid">
       {!server.deployed && (

@@ -1,3 +1,4 @@
+import { PUBLIC_ZONE } from "@core/contract";
 import type { Server, ServerEarnings, WorldView } from "../../api/types";
 import { inMaintenance, isOnline, openAlerts, serviceOf } from "../../state/derived";
 
@@ -35,7 +36,7 @@ export function suspiciousHosts(world: Pick<WorldView, "alerts" | "alert_notices
 // Under escalation an advisory can reopen a public web server at any time,
 // so its tile says when it waits for a patch.
 function awaitsUpdate(server: Server, world: Pick<WorldView, "escalation">): boolean {
-  return world.escalation !== undefined && server.zone === "dmz" && !server.patched;
+  return world.escalation !== undefined && server.zone === PUBLIC_ZONE && !server.patched;
 }
 
 export function rackTile(
