@@ -4,6 +4,7 @@
 #include <string>
 
 #include "journal.hpp"
+#include "new_run_options.hpp"
 #include "run_code.hpp"
 #include "runtime_test_support.hpp"
 #include "time_source.hpp"
@@ -74,6 +75,30 @@ TEST(CodeCommands, ABadCodeChangesNothing) {
     EXPECT_EQ(refused_texts[1], "Argument \"code\" names the whole run: leave out \"seed\"");
     EXPECT_EQ(runtime->current_tick(), 3u);
     EXPECT_EQ(must_reply(*runtime, "run_code"), json(nullptr));
+}
+
+// --code starts its run as --new-run does: the old save kept beside the new.
+TEST(CodeCommands, TheCodeOptionStartsItsRunKeepingTheOldSave) {
+    test_support::TempDirectory temp;
+    auto runtime = start_on_the_seventeenth(temp.path());
+    ASSERT_TRUE(runtime);
+    run_clock(*runtime, 7);
+    NewRunOptions options;
+    const std::string code = shift_code_for({2026, 12, 18});
+    ASSERT_TRUE(read_new_run_option(options, "--code", code).ok());
+    const auto run = run_to_start(options);
+    ASSERT_TRUE(run) << run.error();
+    ASSERT_TRUE(run.value());
+    const auto started = start_run(*runtime, *run.value());
+    ASSERT_TRUE(started) << started.error();
+    EXPECT_EQ(runtime->current_tick(), 0u);
+    EXPECT_EQ(must_reply(*runtime, "run_code"), json(code));
+    int backups = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
+        const std::string name = entry.path().filename();
+        if (name.starts_with("world-") && name.ends_with(".sqlite")) ++backups;
+    }
+    EXPECT_EQ(backups, 1);
 }
 
 // Today's shift started from its code, played to its end, carded, checked,
