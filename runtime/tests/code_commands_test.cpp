@@ -5,6 +5,7 @@
 
 #include "journal.hpp"
 #include "new_run_options.hpp"
+#include "run_card.hpp"
 #include "run_code.hpp"
 #include "runtime_test_support.hpp"
 #include "time_source.hpp"
@@ -59,6 +60,26 @@ TEST(CodeCommands, ARunWithoutACodeHasNoCodeAndNoCard) {
         World classic = new_run_world(RunSettings{}).value();
         return go_on_as_free_run(classic).error();
     }());
+}
+
+// Whatever is pasted, the answer is one line; the card's own reader words it.
+TEST(CodeCommands, CheckRunCardRefusesWhatIsNoCard) {
+    test_support::TempDirectory temp;
+    auto runtime = start_on_the_seventeenth(temp.path());
+    ASSERT_TRUE(runtime);
+    struct Case {
+        const char* why;
+        std::string card;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"nothing", "", "The run card is empty."},
+        {"a chat line", "Vantorr run card: look!", "The run card is damaged: its last line is not base64."},
+        {"ten megabytes", std::string(10 * 1024 * 1024, 'A'), oversized_run_card_text(10 * 1024 * 1024)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(refusal(*runtime, "check_run_card", {{"card", c.card}}), c.expected) << c.why;
+    }
 }
 
 TEST(CodeCommands, ABadCodeChangesNothing) {
