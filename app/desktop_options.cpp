@@ -42,9 +42,9 @@ Result<DesktopRun> take_new_run_options(std::span<const std::string_view> argume
         }
         if (auto read = read_new_run_option(options, name, value); !read) return fail(read.error());
     }
-    auto settings = new_run_settings(options);
-    if (!settings) return fail(settings.error());
-    run.new_run = settings.value();
+    auto to_start = run_to_start(options);
+    if (!to_start) return fail(to_start.error());
+    run.new_run = to_start.value();
     return run;
 }
 

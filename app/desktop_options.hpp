@@ -1,8 +1,8 @@
 #pragma once
 // The desktop program's own command line: --help and --version, answered
 // before GTK starts, so that both work without a display (the manual page is
-// made from --help at build time), and --new-run with --pace and --seed,
-// taken out before GTK sees the rest. Every other argument is GTK's.
+// made from --help at build time), and --new-run with --pace and --seed, or
+// --code, taken out before GTK sees the rest. Every other argument is GTK's.
 
 #include <optional>
 #include <span>
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "new_run_options.hpp"
 #include "result.hpp"
-#include "run_settings.hpp"
 
 namespace vantorr::app {
 
@@ -25,11 +25,11 @@ DesktopRequest desktop_request(std::span<const std::string_view> arguments);
 
 // The new-run options taken out of the arguments, and the arguments left for GTK.
 struct DesktopRun {
-    std::optional<RunSettings> new_run;
+    std::optional<RunToStart> new_run;
     std::vector<std::string_view> gtk_arguments;
 };
 
-// Reads --new-run, --pace and --seed ("--name=value" or "--name value")
+// Reads --new-run, --pace, --seed and --code ("--name=value" or "--name value")
 // before "--"; everything else is left for GTK in its order. Failures are one
 // line, e.g. "--new-run: Unknown rule set \"x\": use classic or escalation."
 Result<DesktopRun> take_new_run_options(std::span<const std::string_view> arguments);

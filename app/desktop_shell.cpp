@@ -38,7 +38,7 @@ fs::path per_user_directory(const char* base) { return fs::path(base) / std::str
 
 class DesktopShell {
 public:
-    DesktopShell(ShellHooks hooks, Rendering rendering, std::optional<RunSettings> new_run)
+    DesktopShell(ShellHooks hooks, Rendering rendering, std::optional<RunToStart> new_run)
         : hooks_(std::move(hooks)),
           rendering_(rendering),
           new_run_(new_run),
@@ -161,7 +161,7 @@ private:
         // Before the clock or the page can see the old world; a failure
         // stops the start with the old save as it was.
         if (new_run_) {
-            if (auto run = started.value()->new_run(*new_run_); !run) return fail(run.error());
+            if (auto run = start_run(*started.value(), *new_run_); !run) return fail(run.error());
         }
         runtime_ = std::move(started.value());
         return runtime_->start_clock(steady_time_source());
@@ -224,7 +224,7 @@ private:
 
     ShellHooks hooks_;
     Rendering rendering_;
-    std::optional<RunSettings> new_run_;  // --new-run: started once the save is open
+    std::optional<RunToStart> new_run_;  // --new-run or --code: started once the save is open
     // The per-user save directory, the same one browser mode uses.
     Result<fs::path> data_directory_;
     GtkApplication* application_ = nullptr;
@@ -258,7 +258,7 @@ Rendering choose_rendering_for_this_machine() {
 
 }  // namespace
 
-int run_desktop_shell(int argc, char** argv, ShellHooks hooks, std::optional<RunSettings> new_run) {
+int run_desktop_shell(int argc, char** argv, ShellHooks hooks, std::optional<RunToStart> new_run) {
     const auto reach = [&hooks](std::string_view step) {
         if (hooks.reached) hooks.reached(step);
     };

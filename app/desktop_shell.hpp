@@ -17,7 +17,7 @@
 
 #include "bridge_message.hpp"
 #include "result.hpp"
-#include "run_settings.hpp"
+#include "new_run_options.hpp"
 
 namespace vantorr::app {
 
@@ -34,8 +34,8 @@ struct ShellHooks {
 };
 
 // Runs the program; returns the process's exit status. With `new_run`, the
-// start-up step starts that run (Runtime::new_run) before the clock starts.
+// start-up step starts that run (start_run) before the clock starts.
 int run_desktop_shell(int argc, char** argv, ShellHooks hooks = {},
-                      std::optional<RunSettings> new_run = std::nullopt);
+                      std::optional<RunToStart> new_run = std::nullopt);
 
 }  // namespace vantorr::app

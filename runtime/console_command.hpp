@@ -26,14 +26,36 @@ struct SearchLogs {
 struct NewRun {
     RunSettings settings;
 };
-using ConsoleCommand = std::variant<GetWorld, Act, SearchLogs, NewRun>;
+// As NewRun, from the first world of the run a code names (already read:
+// the code is known to decode), which keeps a journal of the actions.
+struct NewCodeRun {
+    std::string code;
+};
+// The current run's code, or null for a run not started from one.
+struct CurrentRunCode {};
+// The code of today's shift, from the UTC date.
+struct TodayShiftCode {};
+// Lets a finished shift's world play on as a free run.
+struct GoOnAsFreeRun {};
+// The current run's card as text.
+struct CurrentRunCard {};
+// A card's text, read and verified by replaying it through the core.
+struct CheckRunCard {
+    std::string card;
+};
+using ConsoleCommand = std::variant<GetWorld, Act, SearchLogs, NewRun, NewCodeRun, CurrentRunCode, TodayShiftCode,
+                                   GoOnAsFreeRun, CurrentRunCard, CheckRunCard>;
 
 // "get_world" (no arguments), "act" {"action": Action}, "search_logs"
 // {"query": text}, "new_run" {"ruleset", "pace", "seed"} (see
-// read_run_settings); for the first three, keys other than theirs are
-// ignored. Failures: "Unknown command: \"<name>\"", "Missing argument
+// read_run_settings) or "new_run" {"code": text} alone, "run_code",
+// "today_code", "go_on", "run_card" (no arguments) and "check_run_card"
+// {"card": text}; for the commands without settings, keys other than theirs
+// are ignored. Failures: "Unknown command: \"<name>\"", "Missing argument
 // \"action\"", "Invalid action: <reason>", "Missing argument \"query\"",
-// "Argument \"query\" must be a string", and read_run_settings' texts.
+// "Argument \"query\" must be a string" (and the same for "code" and
+// "card"), "Argument \"code\" names the whole run: leave out \"seed\"",
+// decode_run_code's texts and read_run_settings' texts.
 Result<ConsoleCommand> read_console_command(std::string_view name, const nlohmann::json& arguments);
 
 // "Unknown command: " and the name as a JSON string, quoted and escaped, so

@@ -316,6 +316,15 @@ Result<RunResult> verify_run_card(const RunCard& card) {
     return result;
 }
 
+Result<RunCard> check_run_card(std::string_view text) {
+    auto card = read_run_card(text);
+    if (!card) return fail(card.error());
+    if (auto verified = verify_run_card(card.value()); !verified) return fail(verified.error());
+    return card;
+}
+
+std::string verified_text(const RunCard& card) { return "Verified " + card.code + ": " + describe_result(card.result); }
+
 std::string describe_result(const RunResult& result) {
     std::string text = "score " + std::to_string(result.score) + ", cash " + dollar_text(result.cash_gained, true) + ", " +
                        std::to_string(result.data_lost_mb) + " MB lost";

@@ -63,6 +63,15 @@ Result<RunCard> read_run_card(std::string_view text);
 // every claim: the result replayed, or one line naming the first difference.
 Result<RunResult> verify_run_card(const RunCard& card);
 
+// Reads a card's text and verifies it: the card, every claim of which held,
+// or the one line that says why not (the card damaged, the first
+// difference). The console's "check_run_card" and `vantorr-sim verify` both
+// come here.
+Result<RunCard> check_run_card(std::string_view text);
+
+// "Verified VT1-ESC-STD-...: score 412, ...": the line of a card that verified.
+std::string verified_text(const RunCard& card);
+
 // "score 412, cash +$380, 24 MB lost, best grade A, at tick 3600, world 89ab...".
 std::string describe_result(const RunResult& result);
 

@@ -14,6 +14,7 @@
 #include "journal.hpp"
 #include "json_write.hpp"
 #include "run_card.hpp"
+#include "run_code.hpp"
 #include "save_backup.hpp"
 #include "store.hpp"
 #include "tick.hpp"
@@ -39,6 +40,7 @@ struct Runtime::State {
     // The save's absolute path; a new run's backup goes beside it.
     std::filesystem::path save_path;
     FreeSpace free_space;
+    UtcClock utc_clock;
 };
 
 namespace {
@@ -119,6 +121,45 @@ Result<std::string> run(const NewRun& command, Runtime::State& state) {
     return start_run(new_run_world(command.settings), state);
 }
 
+Result<std::string> run(const NewCodeRun& command, Runtime::State& state) {
+    return start_run(new_code_run_world(command.code), state);
+}
+
+std::string json_string(std::string_view text) {
+    std::string out;
+    write_json_string(out, text);
+    return out;
+}
+
+Result<std::string> run(const CurrentRunCode&, Runtime::State& state) {
+    if (!state.world.journal) return std::string("null");
+    return json_string(state.world.journal->code);
+}
+
+Result<std::string> run(const TodayShiftCode&, Runtime::State& state) {
+    return json_string(shift_code_for(utc_date_of(state.utc_clock())));
+}
+
+Result<std::string> run(const GoOnAsFreeRun&, Runtime::State& state) {
+    World changed = state.world;
+    if (auto going = go_on_as_free_run(changed); !going) return fail(going.error());
+    if (auto saved = state.store.save(changed); !saved) return fail(saved.error());
+    state.world = std::move(changed);
+    return view_json(state);
+}
+
+// Reading and replaying a card touches no shared state: it runs outside the lock.
+Result<std::string> check_card(const CheckRunCard& command) {
+    auto card = check_run_card(command.card);
+    if (!card) return fail(card.error());
+    const RunResult& result = card.value().result;
+    const nlohmann::json answer{{"code", card.value().code},         {"tick", result.tick},
+                                {"cash_gained", result.cash_gained}, {"data_lost_mb", result.data_lost_mb},
+                                {"score", result.score},             {"best_grade", result.best_grade},
+                                {"digest", result.digest},           {"text", verified_text(card.value())}};
+    return answer.dump();
+}
+
 void autosave(Runtime::State& state) {
     if (auto saved = state.store.save(state.world); saved) {
         state.save_error.reset();
@@ -136,7 +177,8 @@ Result<std::filesystem::path> save_path(const std::filesystem::path& data_direct
     return directory / kSaveFileName;
 }
 
-Result<Runtime::State> open_save(const std::filesystem::path& data_directory, FreeSpace free_space) {
+Result<Runtime::State> open_save(const std::filesystem::path& data_directory, FreeSpace free_space,
+                                 UtcClock utc_clock) {
     auto path = save_path(data_directory);
     if (!path) return fail(path.error());
     auto store = Store::open(path.value().string());
@@ -147,7 +189,7 @@ Result<Runtime::State> open_save(const std::filesystem::path& data_directory, Fr
     // second and a start that cannot write fails now rather than at tick 5.
     if (auto saved = store.value().save(world.value()); !saved) return fail(saved.error());
     return Runtime::State{std::move(world).value(), std::move(store).value(), std::nullopt, false, ViewWriter{},
-                          false, path.value(), std::move(free_space)};
+                          false, path.value(), std::move(free_space), std::move(utc_clock)};
 }
 
 }  // namespace
@@ -167,14 +209,15 @@ auto Runtime::locked(Body&& body) -> decltype(body(std::declval<State&>())) {
     }
 }
 
-Result<std::shared_ptr<Runtime>> Runtime::start(const std::filesystem::path& data_directory, FreeSpace free_space) {
+Result<std::shared_ptr<Runtime>> Runtime::start(const std::filesystem::path& data_directory, FreeSpace free_space,
+                                                UtcClock utc_clock) {
     try {
         if (auto created = create_data_directory(data_directory); !created) return fail(created.error());
         // The lock comes before the database is opened: a second instance
         // must not even apply the schema to a save that is in use.
         auto instance_lock = InstanceLock::acquire(data_directory);
         if (!instance_lock) return fail(instance_lock.error());
-        auto state = open_save(data_directory, std::move(free_space));
+        auto state = open_save(data_directory, std::move(free_space), std::move(utc_clock));
         if (state) remove_backup_leftovers(state.value().save_path.parent_path());
         if (!state) return fail(state.error());
         return std::shared_ptr<Runtime>(new Runtime(std::make_unique<State>(std::move(state).value()),
@@ -193,9 +236,20 @@ Result<std::string> Runtime::command(std::string_view name, const nlohmann::json
     try {
         auto decoded = read_console_command(name, arguments);
         if (!decoded) return fail(decoded.error());
-        return locked([&](State& state) {
-            return std::visit([&](const auto& command) { return run(command, state); }, decoded.value());
-        });
+        return std::visit(
+            [&](const auto& command) -> Result<std::string> {
+                using Command = std::decay_t<decltype(command)>;
+                if constexpr (std::is_same_v<Command, CheckRunCard>) {
+                    return check_card(command);
+                } else if constexpr (std::is_same_v<Command, CurrentRunCard>) {
+                    auto card = run_card();
+                    if (!card) return fail(card.error());
+                    return json_string(card.value());
+                } else {
+                    return locked([&](State& state) { return run(command, state); });
+                }
+            },
+            decoded.value());
     } catch (const std::exception& error) {
         // Only decoding runs outside the lock; its failure harms nothing shared.
         return fail(internal_failure(error));
@@ -223,13 +277,7 @@ Result<std::string> Runtime::run_card() {
 }
 
 Result<std::string> Runtime::go_on_as_free_run() {
-    return locked([&](State& state) -> Result<std::string> {
-        World changed = state.world;
-        if (auto going = vantorr::go_on_as_free_run(changed); !going) return fail(going.error());
-        if (auto saved = state.store.save(changed); !saved) return fail(saved.error());
-        state.world = std::move(changed);
-        return view_json(state);
-    });
+    return locked([&](State& state) { return run(GoOnAsFreeRun{}, state); });
 }
 
 bool Runtime::clock_cycle(const std::function<void()>& before_unlock) {

@@ -40,13 +40,20 @@ public:
     // "world.sqlite", load, and save at once. Every failure is its exact
     // text; an unreadable or newer save is never overwritten.
     // `free_space` tells a new run whether its backup fits (save_backup.hpp).
+    // `utc_clock` names today for "today_code".
     static Result<std::shared_ptr<Runtime>> start(const std::filesystem::path& data_directory,
-                                                  FreeSpace free_space = free_disk_space);
+                                                  FreeSpace free_space = free_disk_space,
+                                                  UtcClock utc_clock = system_utc_clock());
 
-    // The console commands "get_world", "act" {"action"}, "search_logs"
-    // {"query"} and "new_run" {"ruleset", "pace", "seed"}: a JSON text on
-    // success, one line of text on failure. The arguments are checked before
-    // the lock is taken.
+    // The console commands (console_command.hpp): a JSON text on success,
+    // one line of text on failure. The arguments are checked before the lock
+    // is taken. "new_run" {"ruleset", "pace", "seed"} is new_run,
+    // "new_run" {"code"} new_code_run, "go_on" go_on_as_free_run;
+    // "run_code" answers the journal's code or null, "today_code" the code
+    // of today's shift (UTC), "run_card" the card's text as a JSON string and
+    // "check_run_card" {"card"} the verified card's result:
+    // {"code", "tick", "cash_gained", "data_lost_mb", "score", "best_grade",
+    // "digest", "text"}, "text" being the line `vantorr-sim verify` prints.
     Result<std::string> command(std::string_view name, const nlohmann::json& arguments);
 
     // Starts over, under the lock: saves the world, copies the save to a

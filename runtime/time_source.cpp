@@ -16,4 +16,13 @@ public:
 
 std::shared_ptr<TimeSource> steady_time_source() { return std::make_shared<SteadyTimeSource>(); }
 
+UtcClock system_utc_clock() {
+    return [] { return std::chrono::system_clock::now(); };
+}
+
+UtcDate utc_date_of(std::chrono::system_clock::time_point when) {
+    const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(when)};
+    return UtcDate{static_cast<int>(day.year()), static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day())};
+}
+
 }  // namespace vantorr

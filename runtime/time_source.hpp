@@ -4,7 +4,10 @@
 // tests substitute a manual one and never wait for real seconds.
 
 #include <chrono>
+#include <functional>
 #include <memory>
+
+#include "run_code.hpp"
 
 namespace vantorr {
 
@@ -22,5 +25,15 @@ public:
 
 // The real steady clock.
 std::shared_ptr<TimeSource> steady_time_source();
+
+// The calendar's time, for what a date names (today's shift). Apart from the
+// steady clock above: the calendar may jump, the simulation's seconds may not.
+using UtcClock = std::function<std::chrono::system_clock::time_point()>;
+
+// The system's calendar clock; tests give a fixed time instead.
+UtcClock system_utc_clock();
+
+// The UTC day a time falls on.
+UtcDate utc_date_of(std::chrono::system_clock::time_point when);
 
 }  // namespace vantorr

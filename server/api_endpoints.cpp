@@ -17,16 +17,24 @@ struct Endpoint {
     std::string_view command;
     std::string_view body_argument;  // the command argument the body becomes; empty: the body is all the arguments
     int failure_status;              // the status of the command's own failures
+    bool reads_body = true;          // false: the command takes no arguments and any body is left unread
 };
 
 // A failed refresh means the simulation cannot show a world right now
-// (an autosave failure, a poisoned lock): 503. A refused action or query is
-// a well-formed request the simulation declined: 422.
-constexpr std::array<Endpoint, 5> kEndpoints{{
+// (an autosave failure, a poisoned lock): 503, and so for the codes, which
+// only such a failure keeps from an answer. A refused action, query, card or
+// go-on is a well-formed request the simulation declined: 422.
+constexpr std::array<Endpoint, 10> kEndpoints{{
     {"/api/state", "GET", "get_world", "", 503},
     {"/api/action", "POST", "act", "action", 422},
     {"/api/search", "POST", "search_logs", "query", 422},
     {"/api/new-run", "POST", "new_run", "", 422},
+    {"/api/run-code", "GET", "run_code", "", 503, false},
+    {"/api/today-code", "GET", "today_code", "", 503, false},
+    {"/api/go-on", "POST", "go_on", "", 422, false},
+    {"/api/run-card", "GET", "run_card", "", 422, false},
+    // The card travels as a JSON string, as a search's query does.
+    {"/api/check-run-card", "POST", "check_run_card", "card", 422},
     {kLeavePath, "POST", "", "", 422},
 }};
 
@@ -36,6 +44,12 @@ constexpr std::string_view kInvalidJson = "Request body is not valid JSON.";
 constexpr std::size_t kMaxPageNameLength = 64;
 
 HttpAnswer failure(int status, std::string_view text) { return HttpAnswer{status, error_body(text)}; }
+
+HttpAnswer answer_command(const CommandRunner& run_command, const Endpoint& endpoint, const nlohmann::json& arguments) {
+    auto answer = run_command(endpoint.command, arguments);
+    if (!answer) return failure(endpoint.failure_status, answer.error());
+    return HttpAnswer{200, std::move(answer).value()};
+}
 
 bool is_page_name(std::string_view name) {
     return !name.empty() && name.size() <= kMaxPageNameLength &&
@@ -99,17 +113,16 @@ HttpAnswer ApiEndpoints::answer(const ApiRequest& request) {
     if (endpoint->path == "/api/state") return answer_state(request);
     if (endpoint->path == kLeavePath) return answer_leave(request);
 
+    nlohmann::json arguments = nlohmann::json::object();
+    if (!endpoint->reads_body) return answer_command(run_command_, *endpoint, arguments);
     auto value = read_json_body(request.body, kInvalidJson);
     if (!value) return failure(400, value.error());
-    nlohmann::json arguments = nlohmann::json::object();
     if (endpoint->body_argument.empty()) {
         arguments = std::move(value).value();
     } else {
         arguments[std::string(endpoint->body_argument)] = std::move(value).value();
     }
-    auto answer = run_command_(endpoint->command, arguments);
-    if (!answer) return failure(endpoint->failure_status, answer.error());
-    return HttpAnswer{200, std::move(answer).value()};
+    return answer_command(run_command_, *endpoint, arguments);
 }
 
 HttpAnswer ApiEndpoints::answer_state(const ApiRequest& request) {

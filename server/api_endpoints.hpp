@@ -3,8 +3,12 @@
 // commands: GET /api/state is "get_world", POST /api/action (the body is the
 // action object) is "act", POST /api/search (the body is the query as a JSON
 // string) is "search_logs", POST /api/new-run (the body is the arguments
-// object) is "new_run". A success answers 200 with the command's JSON;
-// every failure answers a non-2xx status with {"error": "text"}.
+// object) is "new_run". The run codes: GET /api/run-code is "run_code",
+// GET /api/today-code "today_code", POST /api/go-on "go_on" (no body is
+// read), GET /api/run-card "run_card" and POST /api/check-run-card (the body
+// is the card's text as a JSON string) "check_run_card". A success answers
+// 200 with the command's JSON; every failure answers a non-2xx status with
+// {"error": "text"}.
 //
 // Two additions for the page itself, which other callers never see:
 // - GET /api/state?holds=N answers the world as the pieces a page holding

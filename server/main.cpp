@@ -78,7 +78,7 @@ Status serve_until_signal(const WebOptions& options) {
     if (!runtime) return fail(runtime.error());
     // Before any page can see the old world; a failure leaves it as it was.
     if (options.new_run) {
-        if (auto started = runtime.value()->new_run(*options.new_run); !started) return fail(started.error());
+        if (auto started = start_run(*runtime.value(), *options.new_run); !started) return fail(started.error());
     }
     // The secrets come after the lock is held: a second server on this save
     // stops at the lock and never touches the key file.

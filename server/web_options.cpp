@@ -77,9 +77,9 @@ Result<WebOptions> parse_web_options(std::span<const std::string_view> arguments
             options.data_directory = std::filesystem::path(value);
         }
     }
-    auto settings = new_run_settings(new_run);
-    if (!settings) return fail(settings.error());
-    options.new_run = settings.value();
+    auto to_start = run_to_start(new_run);
+    if (!to_start) return fail(to_start.error());
+    options.new_run = to_start.value();
     return options;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The command line of vantorr-web: [--port N] [--data-dir DIR] [--collect-analytics]
-// [--new-run=RULES [--pace=PACE] [--seed=N]] [--help] [--version].
+// [--new-run=RULES [--pace=PACE] [--seed=N] | --code=CODE] [--help] [--version].
 
 #include <cstdint>
 #include <filesystem>
@@ -23,7 +23,7 @@ struct WebOptions {
     std::uint16_t port = kDefaultPort;  // 0: any free port
     std::optional<std::filesystem::path> data_directory;  // none: the desktop program's
     bool collect_analytics = false;  // file the page's usage batches in analytics.sqlite
-    std::optional<RunSettings> new_run;  // start this run before serving
+    std::optional<RunToStart> new_run;  // start this run before serving
     bool show_help = false;
     bool show_version = false;
 };
@@ -32,7 +32,7 @@ struct WebOptions {
 // usage line, a one-line summary (the page's name line), paragraphs, then
 // "Options:" and "Files:".
 inline constexpr std::string_view kUsageHead =
-    "Usage: vantorr-web [--port N] [--data-dir DIR] [--collect-analytics] [--new-run=RULES]\n"
+    "Usage: vantorr-web [--port N] [--data-dir DIR] [--collect-analytics] [--new-run=RULES|--code=CODE]\n"
     "Play Vantorr, a real-time security-operations game, in a browser.\n"
     "\n"
     "Serves the game's console to a browser on this computer only (127.0.0.1 and\n"

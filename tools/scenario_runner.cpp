@@ -68,35 +68,15 @@ Result<std::string> defender_view_json(ScenarioRunner::State& state) {
 // decision succeeds, so a refusal leaves the world as it was.
 using CommandHandler = Result<std::string> (*)(ScenarioRunner::State& state, const nlohmann::json& command);
 
-// A code names the whole run, so it comes alone: a seed beside it would
-// leave the reader to guess which one counts.
-Result<std::string> new_code_world(ScenarioRunner::State& state, const nlohmann::json& command) {
-    for (const char* other : {"ruleset", "pace", "seed"}) {
-        if (command.contains(other)) return fail(std::string("Argument \"code\" names the whole run: leave out \"") + other + "\"");
-    }
-    // Any other key is misspelt: the settings' reader names it as it would
-    // beside "ruleset".
-    nlohmann::json others = command;
-    others.erase("cmd");
-    others.erase("code");
-    if (auto read = read_run_settings(others); !read) return fail(read.error());
-    auto code = string_argument(command, "code");
-    if (!code) return fail(code.error());
-    auto world = new_code_run_world(code.value());
-    if (!world) return fail(world.error());
-    state = ScenarioRunner::State{std::move(world).value(), ViewWriter{}};
-    return std::string("true");
-}
-
-// Every key but "cmd" is a run setting, read by the console's reader: a
-// misspelt one is refused here as it is there.
+// Every key but "cmd" is an argument of the console's "new_run", read by
+// the console's reader: settings, or a code alone, refused here as there.
 Result<std::string> new_world(ScenarioRunner::State& state, const nlohmann::json& command) {
-    if (command.contains("code")) return new_code_world(state, command);
     nlohmann::json given = command;
     given.erase("cmd");
-    auto settings = read_run_settings(given);
-    if (!settings) return fail(settings.error());
-    auto world = new_run_world(settings.value());
+    auto read = read_console_command("new_run", given);
+    if (!read) return fail(read.error());
+    const auto* from_code = std::get_if<NewCodeRun>(&read.value());
+    auto world = from_code ? new_code_run_world(from_code->code) : new_run_world(std::get<NewRun>(read.value()).settings);
     if (!world) return fail(world.error());
     state = ScenarioRunner::State{std::move(world).value(), ViewWriter{}};
     return std::string("true");

@@ -22,11 +22,9 @@ Result<std::string> verify_card_file(const std::filesystem::path& file) {
         const auto size = std::filesystem::file_size(file, unknown);
         return fail(oversized_run_card_text(unknown ? text.size() : size));
     }
-    auto card = read_run_card(text);
+    auto card = check_run_card(text);
     if (!card) return fail(card.error());
-    auto verified = verify_run_card(card.value());
-    if (!verified) return fail(verified.error());
-    return "Verified " + card.value().code + ": " + describe_result(verified.value());
+    return verified_text(card.value());
 }
 
 }  // namespace vantorr

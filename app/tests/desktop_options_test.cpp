@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <variant>
 #include <vector>
+
+#include "run_code.hpp"
 
 namespace vantorr::app {
 namespace {
@@ -49,9 +53,11 @@ TEST(TakeNewRunOptions, TakesItsOwnOptionsAndLeavesGtksInOrder) {
     const auto run = take_new_run_options(arguments);
     ASSERT_TRUE(run) << run.error();
     ASSERT_TRUE(run.value().new_run);
-    EXPECT_EQ(run.value().new_run->rules, RuleSet::escalation);
-    EXPECT_EQ(run.value().new_run->pace, Pace::calm);
-    EXPECT_EQ(run.value().new_run->seed, 9u);
+    ASSERT_TRUE(std::holds_alternative<NewRun>(*run.value().new_run));
+    const RunSettings& settings = std::get<NewRun>(*run.value().new_run).settings;
+    EXPECT_EQ(settings.rules, RuleSet::escalation);
+    EXPECT_EQ(settings.pace, Pace::calm);
+    EXPECT_EQ(settings.seed, 9u);
     EXPECT_EQ(run.value().gtk_arguments,
               (std::vector<std::string_view>{"--display=:1", "--class=x", "--", "--seed=3"}));
 
@@ -60,7 +66,20 @@ TEST(TakeNewRunOptions, TakesItsOwnOptionsAndLeavesGtksInOrder) {
     EXPECT_EQ(plain.value().new_run, std::nullopt);
 }
 
+TEST(TakeNewRunOptions, TakesACodeAsAWholeRun) {
+    const std::string code = encode_run_code(RunSettings{RuleSet::escalation, Pace::calm, 12});
+    const std::string option = "--code=" + code;
+    const auto run = take_new_run_options(std::vector<std::string_view>{"--class=x", option});
+    ASSERT_TRUE(run) << run.error();
+    ASSERT_TRUE(run.value().new_run);
+    ASSERT_TRUE(std::holds_alternative<NewCodeRun>(*run.value().new_run));
+    EXPECT_EQ(std::get<NewCodeRun>(*run.value().new_run).code, code);
+    EXPECT_EQ(run.value().gtk_arguments, (std::vector<std::string_view>{"--class=x"}));
+}
+
 TEST(TakeNewRunOptions, RefusesBadValuesWithOneLine) {
+    const std::string code = encode_run_code(RunSettings{RuleSet::escalation, Pace::standard, 5});
+    const std::string code_option = "--code=" + code;
     struct Case {
         std::vector<std::string_view> arguments;
         const char* error;
@@ -73,17 +92,24 @@ TEST(TakeNewRunOptions, RefusesBadValuesWithOneLine) {
          "--seed: Seed \"-1\" is not a whole number from 1 to 18446744073709551615."},
         {{"--seed=5"}, "--seed only goes with --new-run"},
         {{"--pace", "calm"}, "--pace only goes with --new-run"},
+        {{code_option, "--new-run=classic"}, "--code names the whole run: leave out --new-run"},
+        {{"--seed=5", "--code", code}, "--code names the whole run: leave out --seed"},
+        {{"--pace=calm", code_option}, "--code names the whole run: leave out --pace"},
+        {{"--code"}, "--code needs a value"},
     };
     for (const auto& c : cases) {
         const auto run = take_new_run_options(c.arguments);
         ASSERT_FALSE(run) << c.error;
         EXPECT_EQ(run.error(), c.error);
     }
+    const auto bad_code = take_new_run_options(std::vector<std::string_view>{"--code=VT1-ESC-FAST-7K2M9QH4"});
+    ASSERT_FALSE(bad_code);
+    EXPECT_EQ(bad_code.error(), "--code: " + decode_run_code("VT1-ESC-FAST-7K2M9QH4").error());
 }
 
 TEST(DesktopHelp, NamesTheNewRunOptions) {
     const std::string help = desktop_help("");
-    for (const char* option : {"  --new-run=RULES", "  --pace=PACE", "  --seed=N"}) {
+    for (const char* option : {"  --new-run=RULES", "  --pace=PACE", "  --seed=N", "  --code=CODE"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

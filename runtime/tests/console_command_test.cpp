@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "run_code.hpp"
+
 namespace vantorr {
 namespace {
 
@@ -44,6 +46,61 @@ TEST(ConsoleCommand, RefusesBadCallsWithOneClearLine) {
         auto decoded = read_console_command(c.name, c.arguments);
         ASSERT_FALSE(decoded) << c.why;
         EXPECT_EQ(decoded.error(), c.expected) << c.why;
+    }
+}
+
+TEST(ConsoleCommand, DecodesTheRunCodeCommands) {
+    const std::string code = encode_run_code(RunSettings{RuleSet::escalation, Pace::calm, 77});
+    auto from_code = read_console_command("new_run", json{{"code", code}});
+    ASSERT_TRUE(from_code) << from_code.error();
+    ASSERT_TRUE(std::holds_alternative<NewCodeRun>(from_code.value()));
+    EXPECT_EQ(std::get<NewCodeRun>(from_code.value()).code, code);
+
+    auto settings = read_console_command("new_run", json{{"ruleset", "escalation"}});
+    ASSERT_TRUE(settings) << settings.error();
+    EXPECT_TRUE(std::holds_alternative<NewRun>(settings.value()));
+
+    auto check = read_console_command("check_run_card", json{{"card", "text"}});
+    ASSERT_TRUE(check) << check.error();
+    ASSERT_TRUE(std::holds_alternative<CheckRunCard>(check.value()));
+    EXPECT_EQ(std::get<CheckRunCard>(check.value()).card, "text");
+
+    for (const char* name : {"run_code", "today_code", "go_on", "run_card", "check_run_card"}) {
+        EXPECT_TRUE(is_console_command_name(name)) << name;
+        EXPECT_TRUE(read_console_command(name, json{{"card", ""}})) << name;
+    }
+}
+
+TEST(ConsoleCommand, RefusesBadRunCodeCallsWithOneLine) {
+    const std::string code = encode_run_code(RunSettings{RuleSet::escalation, Pace::standard, 5});
+    std::string typo = code;
+    typo.back() = typo.back() == '0' ? '1' : '0';
+    struct Case {
+        const char* why;
+        std::string name;
+        json arguments;
+        std::string expected;  // empty: decode_run_code's own line for the code
+    };
+    const Case cases[] = {
+        {"a code with a seed", "new_run", json{{"code", code}, {"seed", 3}},
+         "Argument \"code\" names the whole run: leave out \"seed\""},
+        {"a code with a rule set", "new_run", json{{"code", code}, {"ruleset", "classic"}},
+         "Argument \"code\" names the whole run: leave out \"ruleset\""},
+        {"a code with a pace", "new_run", json{{"code", code}, {"pace", "calm"}},
+         "Argument \"code\" names the whole run: leave out \"pace\""},
+        {"a code with a misspelt key", "new_run", json{{"code", code}, {"sed", 3}},
+         "Unknown argument \"sed\": use ruleset, pace or seed."},
+        {"a code that is a number", "new_run", json{{"code", 7}}, "Argument \"code\" must be a string"},
+        {"a code with a typo", "new_run", json{{"code", typo}}, ""},
+        {"a card missing", "check_run_card", json::object(), "Missing argument \"card\""},
+        {"a card that is not text", "check_run_card", json{{"card", json::array()}}, "Argument \"card\" must be a string"},
+    };
+    for (const auto& c : cases) {
+        auto decoded = read_console_command(c.name, c.arguments);
+        ASSERT_FALSE(decoded) << c.why;
+        const std::string expected = c.expected.empty() ? decode_run_code(typo).error() : c.expected;
+        EXPECT_EQ(decoded.error(), expected) << c.why;
+        EXPECT_EQ(decoded.error().find('\n'), std::string::npos) << c.why;
     }
 }
 

@@ -72,6 +72,15 @@ TEST(AnswerApi, MapsEachEndpointOntoItsCommand) {
         {"POST", "/api/new-run", R"({"ruleset":"escalation","pace":"calm"})", "new_run",
          {{"ruleset", "escalation"}, {"pace", "calm"}}},
         {"POST", "/api/new-run", R"("classic")", "new_run", "classic"},
+        {"POST", "/api/new-run", R"({"code":"VT1-ESC-STD-7K2M9QH4"})", "new_run", {{"code", "VT1-ESC-STD-7K2M9QH4"}}},
+        // The code commands take no arguments: a body is never read.
+        {"GET", "/api/run-code", "", "run_code", nlohmann::json::object()},
+        {"GET", "/api/today-code", "", "today_code", nlohmann::json::object()},
+        {"GET", "/api/run-card", "", "run_card", nlohmann::json::object()},
+        {"POST", "/api/go-on", "", "go_on", nlohmann::json::object()},
+        {"POST", "/api/go-on", "{not json", "go_on", nlohmann::json::object()},
+        // The card travels as a JSON string.
+        {"POST", "/api/check-run-card", R"("Vantorr run card\nAAAA")", "check_run_card", {{"card", "Vantorr run card\nAAAA"}}},
         // The same key in different objects is no repetition.
         {"POST", "/api/action", R"({"type":"x","a":{"type":"y"},"b":[{"type":"z"}]})", "act",
          {{"action", {{"type", "x"}, {"a", {{"type", "y"}}}, {"b", {{{"type", "z"}}}}}}}},
@@ -115,6 +124,9 @@ TEST(AnswerApi, BadRequestsNeverReachTheCommands) {
         {"state by POST", "POST", "/api/state", "{}", {405, R"({"error":"Use GET for /api/state."})"}},
         {"action by GET", "GET", "/api/action", "", {405, R"({"error":"Use POST for /api/action."})"}},
         {"leave by GET", "GET", "/api/leave", "", {405, R"({"error":"Use POST for /api/leave."})"}},
+        {"go on by GET", "GET", "/api/go-on", "", {405, R"({"error":"Use POST for /api/go-on."})"}},
+        {"a card by GET", "GET", "/api/check-run-card", "", {405, R"({"error":"Use POST for /api/check-run-card."})"}},
+        {"a card that is no JSON", "POST", "/api/check-run-card", "Vantorr run card", {400, R"({"error":"Request body is not valid JSON."})"}},
         // A key twice is refused wherever it is: one reader must not take the
         // first where another takes the last.
         {"a key twice", "POST", "/api/action", R"({"type":"pause","type":"isolate","host":"WEB-01"})",

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <variant>
 #include <vector>
 
+#include "run_code.hpp"
 #include "vantorr_version.hpp"
 
 namespace vantorr::web {
@@ -61,10 +64,41 @@ TEST(ParseWebOptions, ReadsANewRunWithItsPaceAndSeed) {
         const auto options = parse(c.arguments);
         ASSERT_TRUE(options) << options.error();
         ASSERT_TRUE(options.value().new_run) << c.arguments.front();
-        EXPECT_EQ(options.value().new_run->rules, c.rules);
-        EXPECT_EQ(options.value().new_run->pace, c.pace);
-        EXPECT_EQ(options.value().new_run->seed, c.seed);
+        ASSERT_TRUE(std::holds_alternative<NewRun>(*options.value().new_run)) << c.arguments.front();
+        const RunSettings& settings = std::get<NewRun>(*options.value().new_run).settings;
+        EXPECT_EQ(settings.rules, c.rules);
+        EXPECT_EQ(settings.pace, c.pace);
+        EXPECT_EQ(settings.seed, c.seed);
     }
+}
+
+TEST(ParseWebOptions, ReadsACodeAloneAndRefusesItBesideTheSettings) {
+    const std::string code = encode_run_code(RunSettings{RuleSet::escalation, Pace::calm, 99});
+    const std::string code_option = "--code=" + code;
+    for (const std::vector<std::string_view>& arguments : {std::vector<std::string_view>{code_option, "--port=0"},
+                                                          std::vector<std::string_view>{"--code", code}}) {
+        const auto options = parse(arguments);
+        ASSERT_TRUE(options) << options.error();
+        ASSERT_TRUE(options.value().new_run);
+        ASSERT_TRUE(std::holds_alternative<NewCodeRun>(*options.value().new_run));
+        EXPECT_EQ(std::get<NewCodeRun>(*options.value().new_run).code, code);
+    }
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{code_option, "--new-run=escalation"}, "--code names the whole run: leave out --new-run"},
+        {{"--seed=3", code_option}, "--code names the whole run: leave out --seed"},
+        {{"--code"}, "--code needs a value"},
+        {{"--code=VT1-ESC-FAST-7K2M9QH4"}, "--code: " + decode_run_code("VT1-ESC-FAST-7K2M9QH4").error()},
+    };
+    for (const auto& c : cases) {
+        const auto options = parse(c.arguments);
+        ASSERT_FALSE(options) << c.error;
+        EXPECT_EQ(options.error(), c.error);
+    }
+    EXPECT_NE(web_usage().find("  --code=CODE"), std::string::npos);
 }
 
 TEST(ParseWebOptions, HelpAndVersionPrintInsteadOfServing) {

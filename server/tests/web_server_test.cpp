@@ -15,11 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "api_endpoints.hpp"
 #include "assets.hpp"
 #include "connection_limits.hpp"
 #include "raw_http.hpp"
 #include "received_request.hpp"
 #include "request_policy.hpp"
+#include "run_code.hpp"
 #include "runtime.hpp"
 #include "temp_directory.hpp"
 
@@ -145,6 +147,29 @@ TEST_F(WebServerTest, TheEndpointsAnswerThePagesRequests) {
 
     const auto bad_query = post("/api/search", R"("colour = red")", page_headers());
     expect_error_body(bad_query, 422, "an unknown query field");
+}
+
+// A shift started by its code through the real server, which then answers
+// that code; a damaged code is refused in run_code's words and changes nothing.
+TEST_F(WebServerTest, ANewRunFromACodeAnswersItsCode) {
+    const std::string code = shift_code_for({2026, 12, 17});
+    std::string typo = code;
+    typo.back() = typo.back() == '0' ? '1' : '0';
+    const std::string before = world_json();
+    const auto refused = post("/api/new-run", nlohmann::json{{"code", typo}}.dump(), page_headers());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 422);
+    EXPECT_EQ(refused->body, error_body(decode_run_code(typo).error()));
+    EXPECT_EQ(world_json(), before);
+
+    const auto started = post("/api/new-run", nlohmann::json{{"code", code}}.dump(), page_headers());
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->status, 200) << started->body;
+    EXPECT_EQ(started->body, world_json());
+    const auto answered = get("/api/run-code", {{"Host", host()}, {"Cookie", cookie()}});
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->status, 200);
+    EXPECT_EQ(nlohmann::json::parse(answered->body), code);
 }
 
 TEST_F(WebServerTest, RefusedRequestsChangeNothing) {
